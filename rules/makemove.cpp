@@ -1,0 +1,162 @@
+// Making and taking back moves, legality, attack and check tests.
+#include <cassert>
+
+#include "rules.h"
+
+undo_entry game_history[GAME_HISTORY_SIZE];
+
+// Squares a castling move needs, by the king's target square.
+struct castle_rule {
+    int king_to;
+    int empty[3];       // must be empty, -1 past the last
+    int not_attacked[2];
+    int rook_from, rook_to;
+};
+
+static const castle_rule castle_rules[4] = {
+    {62, {61, 62, -1}, {61, 62}, 63, 61},
+    {58, {57, 58, 59}, {58, 59}, 56, 59},
+    {6, {5, 6, -1}, {5, 6}, 7, 5},
+    {2, {1, 2, 3}, {2, 3}, 0, 3},
+};
+
+static const castle_rule &castle_rule_for(int king_to) {
+    for (const castle_rule &rule : castle_rules)
+        if (rule.king_to == king_to) return rule;
+    assert(!"castling move with a target no king can castle to");
+    return castle_rules[0];
+}
+
+static void clear_square(int sq) {
+    square_color[sq] = EMPTY;
+    square_piece[sq] = EMPTY;
+}
+
+// Plays move for the side to move. Returns 1 when legal (the move is then on
+// the board and in the history), 0 when illegal (nothing has changed).
+int make_move(int move) {
+    int from = move_from(move), to = move_to(move), bits = move_bits(move);
+
+    // 1. Castling: not out of check, through empty and unattacked squares.
+    if (bits & MF_CASTLE) {
+        if (side_in_check(side_to_move)) return 0;
+        const castle_rule &rule = castle_rule_for(to);
+        for (int sq : rule.empty)
+            if (sq != -1 && square_color[sq] != EMPTY) return 0;
+        for (int sq : rule.not_attacked)
+            if (square_attacked(sq, other_side)) return 0;
+        square_color[rule.rook_to] = square_color[rule.rook_from];
+        square_piece[rule.rook_to] = square_piece[rule.rook_from];
+        clear_square(rule.rook_from);
+    }
+
+    // 2. Record what is needed to take the move back.
+    assert(game_ply < GAME_HISTORY_SIZE);
+    undo_entry &entry = game_history[game_ply];
+    entry.move = move;
+    entry.captured = square_piece[to];
+    entry.castle_rights = castle_rights;
+    entry.en_passant_square = en_passant_square;
+    entry.halfmove_clock = halfmove_clock;
+
+    ++search_ply;
+    ++game_ply;
+    castle_rights &= castle_mask[from] & castle_mask[to];
+    if (bits & MF_PAWN_DOUBLE)
+        en_passant_square = side_to_move == WHITE ? to + 8 : to - 8;
+    else
+        en_passant_square = -1;
+    if (bits & (MF_CAPTURE | MF_PAWN_MOVE))
+        halfmove_clock = 0;
+    else
+        ++halfmove_clock;
+
+    square_color[to] = side_to_move;
+    square_piece[to] = (bits & MF_PROMOTION) ? move_promote(move) : square_piece[from];
+    clear_square(from);
+    if (bits & MF_EN_PASSANT) clear_square(side_to_move == WHITE ? to + 8 : to - 8);
+
+    side_to_move ^= 1;
+    other_side ^= 1;
+
+    // The side that has just moved may not be left in check.
+    if (side_in_check(other_side)) {
+        unmake_move();
+        return 0;
+    }
+    assert(board_is_consistent());
+    return 1;
+}
+
+// Takes back the newest move of the game history.
+void unmake_move() {
+    side_to_move ^= 1;
+    other_side ^= 1;
+    --search_ply;
+    --game_ply;
+    assert(game_ply >= 0);
+    const undo_entry &entry = game_history[game_ply];
+    int move = entry.move;
+    int from = move_from(move), to = move_to(move), bits = move_bits(move);
+
+    castle_rights = entry.castle_rights;
+    en_passant_square = entry.en_passant_square;
+    halfmove_clock = entry.halfmove_clock;
+
+    square_color[from] = side_to_move;
+    square_piece[from] = (bits & MF_PROMOTION) ? PAWN : square_piece[to];
+    if (entry.captured == EMPTY) {
+        clear_square(to);
+    } else {
+        square_color[to] = other_side;
+        square_piece[to] = entry.captured;
+    }
+    if (bits & MF_CASTLE) {
+        const castle_rule &rule = castle_rule_for(to);
+        square_color[rule.rook_from] = side_to_move;
+        square_piece[rule.rook_from] = ROOK;
+        clear_square(rule.rook_to);
+    }
+    if (bits & MF_EN_PASSANT) {
+        int pawn_sq = side_to_move == WHITE ? to + 8 : to - 8;
+        square_color[pawn_sq] = other_side;
+        square_piece[pawn_sq] = PAWN;
+    }
+    assert(board_is_consistent());
+}
+
+// 1 when a piece of colour `by` attacks sq; what stands on sq does not matter.
+int square_attacked(int sq, int by) {
+    for (int i = 0; i < 64; ++i) {
+        if (square_color[i] != by) continue;
+        int piece = square_piece[i];
+        if (piece == PAWN) {
+            if (by == WHITE) {
+                if (column_of(i) != 0 && i - 9 == sq) return 1;
+                if (column_of(i) != 7 && i - 7 == sq) return 1;
+            } else {
+                if (column_of(i) != 0 && i + 7 == sq) return 1;
+                if (column_of(i) != 7 && i + 9 == sq) return 1;
+            }
+            continue;
+        }
+        for (int dir = 0; dir < direction_count[piece]; ++dir) {
+            for (int target = i;;) {
+                target = mailbox[mailbox64[target] + direction_offset[piece][dir]];
+                if (target == -1) break;
+                if (target == sq) return 1;
+                if (square_color[target] != EMPTY) break;
+                if (!slides[piece]) break;
+            }
+        }
+    }
+    return 0;
+}
+
+// 1 when color's king is attacked; a side without a king counts as in check.
+int side_in_check(int color) {
+    for (int sq = 0; sq < 64; ++sq)
+        if (square_piece[sq] == KING && square_color[sq] == color)
+            return square_attacked(sq, color ^ 1);
+    return 1;
+}

@@ -1,0 +1,123 @@
+// Position and rules: the board, move generation, make/take back, repetition.
+#pragma once
+
+#include <cstdint>
+
+// ---- Constants -------------------------------------------------------------
+
+// Colour codes. White's pawns move toward row 0 (rank 8).
+enum { WHITE = 0, BLACK = 1 };
+// Piece codes; EMPTY is also the colour of an empty square.
+enum { PAWN = 0, KNIGHT = 1, BISHOP = 2, ROOK = 3, QUEEN = 4, KING = 5, EMPTY = 6 };
+
+// Move flags, combined in a move's bits byte.
+enum {
+    MF_CAPTURE = 1,
+    MF_CASTLE = 2,
+    MF_EN_PASSANT = 4,
+    MF_PAWN_DOUBLE = 8,
+    MF_PAWN_MOVE = 16,
+    MF_PROMOTION = 32,
+};
+
+// Castling rights bits.
+enum {
+    CR_WHITE_KINGSIDE = 1,
+    CR_WHITE_QUEENSIDE = 2,
+    CR_BLACK_KINGSIDE = 4,
+    CR_BLACK_QUEENSIDE = 8,
+};
+
+constexpr int MOVE_STACK_SIZE = 4000;
+constexpr int GAME_HISTORY_SIZE = 800;
+constexpr int PLY_LIMIT = 64;  // size of every per-ply table
+
+// ---- Types -----------------------------------------------------------------
+
+// A move is a 32-bit code: from | to << 8 | promote << 16 | bits << 24.
+// 0 is "no move" (no real move has from == to).
+static inline int encode_move(int from, int to, int promote, int bits) {
+    return from | to << 8 | promote << 16 | bits << 24;
+}
+static inline int move_from(int move) { return move & 0xff; }
+static inline int move_to(int move) { return (move >> 8) & 0xff; }
+static inline int move_promote(int move) { return (move >> 16) & 0xff; }
+static inline int move_bits(int move) { return (move >> 24) & 0xff; }
+
+// One move stack entry: the move and its ordering score (higher tried first).
+struct gen_entry {
+    int move;
+    int score;
+};
+
+// One game history entry: what make_move needs to take the move back.
+struct undo_entry {
+    int move;
+    int captured;  // piece code that stood on the target square, or EMPTY
+    int castle_rights;
+    int en_passant_square;
+    int halfmove_clock;
+};
+
+static inline int row_of(int sq) { return sq >> 3; }
+static inline int column_of(int sq) { return sq & 7; }
+
+// ---- State -----------------------------------------------------------------
+
+// The one position (board.cpp).
+extern int square_color[64];
+extern int square_piece[64];
+extern int side_to_move;
+extern int other_side;
+extern int castle_rights;
+extern int en_passant_square;  // square skipped by the last double step, or -1
+extern int halfmove_clock;
+extern int search_ply;
+extern int game_ply;
+
+// Constant tables (board.cpp).
+extern const int mailbox[120];
+extern const int mailbox64[64];
+extern const int slides[6];
+extern const int direction_count[6];
+extern const int direction_offset[6][8];
+extern const int castle_mask[64];
+extern const int initial_color[64];
+extern const int initial_piece[64];
+
+// Move lists (movegen.cpp). Ply p's moves are
+// move_stack[move_list_start[p] .. move_list_start[p + 1] - 1].
+extern gen_entry move_stack[MOVE_STACK_SIZE];
+extern int move_list_start[PLY_LIMIT];
+extern int history_score[64][64];  // [from][to]; written by the search
+
+// Game history (makemove.cpp); the first game_ply entries are in use.
+extern undo_entry game_history[GAME_HISTORY_SIZE];
+
+// ---- Functions -------------------------------------------------------------
+
+// Puts the standard starting position on the board and empties the history.
+void setup_initial_position();
+
+// Fill the current ply's list with every pseudo-legal move / every capture and
+// promotion. Return 1, or 0 when the list ran past the end of the move stack
+// (it then holds only the moves that fit).
+int generate_moves();
+int generate_captures();
+
+// Plays a move for the side to move: 1 when legal, 0 (nothing changed) if not.
+int make_move(int move);
+// Takes back the move in game_history[game_ply - 1].
+void unmake_move();
+// 1 when a piece of colour `by` attacks square sq.
+int square_attacked(int sq, int by);
+// 1 when color's king is attacked, or when color has no king.
+int side_in_check(int color);
+
+// How often the current placement of pieces occurred in the reversible tail.
+int count_repetitions();
+
+#ifndef NDEBUG
+// Debug-only invariant check of the position.
+int board_is_consistent();
+#endif

@@ -1,0 +1,38 @@
+// Perft: move generation and make/take back against published leaf counts.
+#include <gtest/gtest.h>
+
+#include "fen.h"
+#include "rules/rules.h"
+
+struct perft_case {
+    const char *name;
+    const char *fen;
+    int depth;
+    uint64_t nodes;
+};
+
+static const perft_case perft_cases[] = {
+    {"initial", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5, 4865609},
+    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 4, 4085603},
+    {"rook_endgame_en_passant", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5, 674624},
+    {"promotions_and_castling", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4, 422333},
+    {"discovered_checks", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 4, 2103487},
+    {"symmetric_middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4, 3894594},
+};
+
+class Perft : public ::testing::TestWithParam<perft_case> {};
+
+TEST_P(Perft, LeafCountMatchesAndPositionIsRestored) {
+    const perft_case &c = GetParam();
+    ASSERT_TRUE(load_fen(c.fen));
+    position_snapshot before = take_snapshot();
+
+    EXPECT_EQ(perft(c.depth), c.nodes);
+
+    EXPECT_TRUE(take_snapshot() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, Perft, ::testing::ValuesIn(perft_cases),
+                         [](const ::testing::TestParamInfo<perft_case> &param) {
+                             return std::string(param.param.name);
+                         });
