@@ -1,0 +1,131 @@
+// Fail-hard alpha-beta, the capture search and their move ordering.
+#include <climits>
+
+#include "../eval/eval.h"
+#include "search.h"
+
+int64_t node_count;
+int pv_table[PLY_LIMIT][PLY_LIMIT];
+int pv_len[PLY_LIMIT];
+int on_pv_path;
+
+// The clock is read only every 1024 nodes.
+static const int64_t CLOCK_POLL_MASK = 1023;
+
+// History scores stop growing here, so that adding the PV bonus to one can
+// never overflow; no real search comes near it.
+static const int HISTORY_SCORE_MAX = INT_MAX - PV_BONUS;
+
+static void count_node() {
+    ++node_count;
+    if ((node_count & CLOCK_POLL_MASK) == 0) check_time();
+}
+
+// Adds a move that raised alpha to the history scores.
+static void reward_history(int move, int depth) {
+    int &score = history_score[move_from(move)][move_to(move)];
+    score = score <= HISTORY_SCORE_MAX - depth ? score + depth : HISTORY_SCORE_MAX;
+}
+
+// The node's line becomes move followed by its child's line.
+static void record_line(int move) {
+    int ply = search_ply;
+    pv_table[ply][ply] = move;
+    for (int j = ply + 1; j < pv_len[ply + 1]; ++j) pv_table[ply][j] = pv_table[ply + 1][j];
+    pv_len[ply] = pv_len[ply + 1];
+}
+
+void select_next_move(int first) {
+    int best_score = -1, best_index = first;
+    for (int i = first; i < move_list_start[search_ply + 1]; ++i) {
+        if (move_stack[i].score > best_score) {
+            best_score = move_stack[i].score;
+            best_index = i;
+        }
+    }
+    gen_entry chosen = move_stack[best_index];
+    move_stack[best_index] = move_stack[first];
+    move_stack[first] = chosen;
+}
+
+void boost_pv_move() {
+    on_pv_path = 0;
+    int pv_move = pv_table[0][search_ply];
+    for (int i = move_list_start[search_ply]; i < move_list_start[search_ply + 1]; ++i) {
+        if (move_stack[i].move == pv_move) {
+            on_pv_path = 1;
+            move_stack[i].score += PV_BONUS;
+            return;
+        }
+    }
+}
+
+int alpha_beta(int alpha, int beta, int depth) {
+    // 1. At depth 0 the capture search takes over (and counts the node).
+    if (depth == 0) return capture_search(alpha, beta);
+
+    count_node();
+    pv_len[search_ply] = search_ply;
+
+    // 2. Early exits: repetition below the root, then the table limits.
+    if (search_ply != 0 && count_repetitions() != 0) return 0;
+    if (search_ply >= PLY_LIMIT - 1) return evaluate();
+    if (game_ply >= GAME_HISTORY_SIZE - 1) return evaluate();
+
+    // 3. Check extension.
+    int in_check = side_in_check(side_to_move);
+    if (in_check) ++depth;
+
+    // A list that does not fit in the move stack is treated like the ply limit.
+    if (!generate_moves()) return evaluate();
+    if (on_pv_path) boost_pv_move();
+
+    int found_legal = 0;
+    for (int i = move_list_start[search_ply]; i < move_list_start[search_ply + 1]; ++i) {
+        select_next_move(i);
+        int move = move_stack[i].move;
+        if (!make_move(move)) continue;
+        found_legal = 1;
+        int value = -alpha_beta(-beta, -alpha, depth - 1);
+        unmake_move();
+        if (value <= alpha) continue;
+        reward_history(move, depth);
+        if (value >= beta) return beta;
+        alpha = value;
+        record_line(move);
+    }
+
+    // 4. Mate or stalemate, then the fifty-move rule (after the moves were
+    // searched, so the root still records a line).
+    if (!found_legal) return in_check ? -MATE_SCORE + search_ply : 0;
+    if (halfmove_clock >= 100) return 0;
+    return alpha;
+}
+
+int capture_search(int alpha, int beta) {
+    count_node();
+    pv_len[search_ply] = search_ply;
+    if (search_ply >= PLY_LIMIT - 1) return evaluate();
+    if (game_ply >= GAME_HISTORY_SIZE - 1) return evaluate();
+
+    // Stand pat: the side to move may always decline to capture.
+    int stand_pat = evaluate();
+    if (stand_pat >= beta) return beta;
+    if (stand_pat > alpha) alpha = stand_pat;
+
+    if (!generate_captures()) return evaluate();
+    if (on_pv_path) boost_pv_move();
+
+    for (int i = move_list_start[search_ply]; i < move_list_start[search_ply + 1]; ++i) {
+        select_next_move(i);
+        int move = move_stack[i].move;
+        if (!make_move(move)) continue;
+        int value = -capture_search(-beta, -alpha);
+        unmake_move();
+        if (value <= alpha) continue;
+        if (value >= beta) return beta;
+        alpha = value;
+        record_line(move);
+    }
+    return alpha;
+}
