@@ -1,4 +1,5 @@
 // The iterative-deepening driver and its progress output.
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,8 @@
 
 int time_budget_ms;
 int depth_limit;
+int search_depth_cap = INT_MAX;
+int search_time_cap_ms = INT_MAX;
 int search_start_ms;
 std::jmp_buf search_resume_point;
 
@@ -35,8 +38,10 @@ void find_best_move(int output_mode) {
         return;
     }
 
+    int budget_ms = time_budget_ms < search_time_cap_ms ? time_budget_ms : search_time_cap_ms;
+    int last_depth = depth_limit < search_depth_cap ? depth_limit : search_depth_cap;
     search_start_ms = get_ms();
-    search_deadline_ms = (int)((uint32_t)search_start_ms + (uint32_t)time_budget_ms);
+    search_deadline_ms = (int)((uint32_t)search_start_ms + (uint32_t)budget_ms);
     search_ply = 0;
     node_count = 0;
     memset(pv_table, 0, sizeof pv_table);
@@ -44,13 +49,13 @@ void find_best_move(int output_mode) {
 
     if (output_mode == 1) printf("ply      nodes  score  pv\n");
 
-    if (depth_limit < 1) return;
+    if (last_depth < 1) return;
     for (int depth = 1;; ++depth) {
         on_pv_path = 1;
         int score = alpha_beta(-MATE_SCORE, MATE_SCORE, depth);
         if (output_mode != 0) print_progress(output_mode, depth, score);
         if (score > MATE_THRESHOLD || score < -MATE_THRESHOLD) break;
         // Stop at the limit before the counter could pass the largest int.
-        if (depth >= depth_limit) break;
+        if (depth >= last_depth) break;
     }
 }

@@ -30,6 +30,11 @@ extern int clock_has_ms;       // 1 once a clock reading had a millisecond part
 extern int time_budget_ms;
 extern int depth_limit;
 
+// Upper bounds on every search's depth and budget, for test harnesses (the
+// fuzzers keep searches short with them). The program never lowers them.
+extern int search_depth_cap;
+extern int search_time_cap_ms;
+
 // ---- Functions -------------------------------------------------------------
 
 // Fail-hard alpha-beta to `depth` plies, then the capture search.
