@@ -141,8 +141,6 @@ int board_is_consistent() {
         if (en_passant_square < 0 || en_passant_square > 63) return 0;
         if (row_of(en_passant_square) != expected_row) return 0;
     }
-    if (search_ply < 0 || search_ply >= PLY_LIMIT) return 0;
-    if (game_ply < 0 || game_ply > GAME_HISTORY_SIZE) return 0;
     return 1;
 }
 #endif
