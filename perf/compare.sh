@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Speed of this checkout against a baseline revision, measured in one run.
+#
+#   perf/compare.sh [BASELINE_REV] [RUNS]
+#
+# Builds the work tree as `make` does (build/release) and the baseline from
+# its git revision with plain -O2, then runs, alternately, the "bench" command
+# (its own "Nodes per second" figure) and a depth-5 perft of the initial
+# position, RUNS times each (default 5). Prints the median rates and the
+# ratios; the node counts must agree, or the revisions do not search alike.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+baseline_rev=${1:-f098882}
+runs=${2:-5}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+build_perft() {  # SOURCE_DIR OUTPUT FLAGS...
+    local src=$1 out=$2
+    shift 2
+    g++ -std=c++17 "$@" -I"$src" perf/perft_main.cpp "$src"/rules/*.cpp -o "$out"
+}
+
+echo "building this tree and baseline $baseline_rev ..." >&2
+make -s release
+build_perft . "$scratch/perft_new" -O2 -DNDEBUG
+git archive "$baseline_rev" | tar -x -C "$scratch" --one-top-level=base
+cmake -S "$scratch/base" -B "$scratch/base/build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$scratch/base/build" -j 2 --target vorne >/dev/null
+build_perft "$scratch/base" "$scratch/perft_base" -O2 -DNDEBUG
+
+bench_rate() { echo bench | "$1" | sed -n 's/^Nodes per second: \([0-9]*\).*/\1/p'; }
+bench_nodes() { echo bench | "$1" | sed -n 's/^Nodes: //p'; }
+perft_rate() { "$1" 5 | sed -n 's/.*nodes in [0-9]* ms, \([0-9]*\) nodes per second/\1/p'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+new_nodes=$(bench_nodes build/release/vorne)
+base_nodes=$(bench_nodes "$scratch/base/build/vorne")
+if [ "$new_nodes" != "$base_nodes" ]; then
+    echo "bench node counts differ: this tree $new_nodes, baseline $base_nodes" >&2
+    exit 1
+fi
+
+for ((i = 0; i < runs; i++)); do
+    bench_rate "$scratch/base/build/vorne" >>"$scratch/bench_base"
+    bench_rate build/release/vorne >>"$scratch/bench_new"
+    perft_rate "$scratch/perft_base" >>"$scratch/perft_base_rates"
+    perft_rate "$scratch/perft_new" >>"$scratch/perft_new_rates"
+done
+
+bench_base=$(median <"$scratch/bench_base")
+bench_new=$(median <"$scratch/bench_new")
+perft_base=$(median <"$scratch/perft_base_rates")
+perft_new=$(median <"$scratch/perft_new_rates")
+echo "bench nodes: $new_nodes (both revisions)"
+printf '%-22s %12s %12s %7s\n' "median of $runs runs" baseline "this tree" ratio
+printf '%-22s %12d %12d %7.2f\n' "bench nodes/s" "$bench_base" "$bench_new" \
+    "$(awk "BEGIN { print $bench_new / $bench_base }")"
+printf '%-22s %12d %12d %7.2f\n' "perft 5 nodes/s" "$perft_base" "$perft_new" \
+    "$(awk "BEGIN { print $perft_new / $perft_base }")"
