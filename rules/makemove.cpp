@@ -125,38 +125,78 @@ void unmake_move() {
     assert(board_is_consistent());
 }
 
+// Frame steps outward from a square.
+static const int knight_steps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
+static const int diagonal_steps[4] = {-11, -9, 9, 11};
+static const int straight_steps[4] = {-10, -1, 1, 10};
+
+static inline int bit(int piece) { return 1 << piece; }
+
 // 1 when a piece of colour `by` attacks sq; what stands on sq does not matter.
+// Looks outward from sq along each line an attacker could come from, instead
+// of walking every piece of `by`: the same answer for a fraction of the work.
 int square_attacked(int sq, int by) {
-    for (int i = 0; i < 64; ++i) {
-        if (square_color[i] != by) continue;
-        int piece = square_piece[i];
-        if (piece == PAWN) {
-            if (by == WHITE) {
-                if (column_of(i) != 0 && i - 9 == sq) return 1;
-                if (column_of(i) != 7 && i - 7 == sq) return 1;
-            } else {
-                if (column_of(i) != 0 && i + 7 == sq) return 1;
-                if (column_of(i) != 7 && i + 9 == sq) return 1;
+    const int *frame = &mailbox[mailbox64[sq]];
+    for (int step : knight_steps) {
+        int from = frame[step];
+        if (from != -1 && square_piece[from] == KNIGHT && square_color[from] == by) return 1;
+    }
+    // A pawn of `by` attacks sq from the diagonal square behind it as seen
+    // from `by`: below sq for White, above it for Black.
+    int pawn_step_a = by == WHITE ? 9 : -9;
+    int pawn_step_b = by == WHITE ? 11 : -11;
+    for (int step : diagonal_steps) {
+        // The nearest piece on the diagonal: a bishop or queen at any
+        // distance, a king next to sq, or a pawn next to sq on its side.
+        int near = bit(BISHOP) | bit(QUEEN) | bit(KING);
+        if (step == pawn_step_a || step == pawn_step_b) near |= bit(PAWN);
+        int from = frame[step];
+        if (from == -1) continue;
+        if (square_color[from] == EMPTY) {
+            for (int offset = 2 * step;; offset += step) {
+                from = frame[offset];
+                if (from == -1) break;
+                if (square_color[from] == EMPTY) continue;
+                if (square_color[from] == by && (bit(square_piece[from]) & (bit(BISHOP) | bit(QUEEN))))
+                    return 1;
+                break;
             }
-            continue;
+        } else if (square_color[from] == by && (bit(square_piece[from]) & near)) {
+            return 1;
         }
-        for (int dir = 0; dir < direction_count[piece]; ++dir) {
-            for (int target = i;;) {
-                target = mailbox[mailbox64[target] + direction_offset[piece][dir]];
-                if (target == -1) break;
-                if (target == sq) return 1;
-                if (square_color[target] != EMPTY) break;
-                if (!slides[piece]) break;
+    }
+    for (int step : straight_steps) {
+        int from = frame[step];
+        if (from == -1) continue;
+        if (square_color[from] == EMPTY) {
+            for (int offset = 2 * step;; offset += step) {
+                from = frame[offset];
+                if (from == -1) break;
+                if (square_color[from] == EMPTY) continue;
+                if (square_color[from] == by && (bit(square_piece[from]) & (bit(ROOK) | bit(QUEEN))))
+                    return 1;
+                break;
             }
+        } else if (square_color[from] == by &&
+                   (bit(square_piece[from]) & (bit(ROOK) | bit(QUEEN) | bit(KING)))) {
+            return 1;
         }
     }
     return 0;
 }
 
 // 1 when color's king is attacked; a side without a king counts as in check.
+// A side never has more than one king, so the search may start where the
+// king usually stands: White's from h1 backward, Black's from a8 forward.
 int side_in_check(int color) {
-    for (int sq = 0; sq < 64; ++sq)
-        if (square_piece[sq] == KING && square_color[sq] == color)
-            return square_attacked(sq, color ^ 1);
+    if (color == WHITE) {
+        for (int sq = 63; sq >= 0; --sq)
+            if (square_piece[sq] == KING && square_color[sq] == WHITE)
+                return square_attacked(sq, BLACK);
+    } else {
+        for (int sq = 0; sq < 64; ++sq)
+            if (square_piece[sq] == KING && square_color[sq] == BLACK)
+                return square_attacked(sq, WHITE);
+    }
     return 1;
 }
