@@ -92,8 +92,8 @@ static void push_pawn_captures(int sq) {
 int generate_moves() {
     list_overflowed = 0;
     move_list_start[search_ply + 1] = move_list_start[search_ply];
-    for (int sq = 0; sq < 64; ++sq) {
-        if (square_color[sq] != side_to_move) continue;
+    for (uint64_t own = squares_of_color(side_to_move); own != 0; own &= own - 1) {
+        int sq = __builtin_ctzll(own);  // squares in ascending order
         int piece = square_piece[sq];
         if (piece == PAWN) {
             push_pawn_captures(sq);
@@ -113,8 +113,10 @@ int generate_moves() {
             continue;
         }
         for (int dir = 0; dir < direction_count[piece]; ++dir) {
-            for (int target = sq;;) {
-                target = mailbox[mailbox64[target] + direction_offset[piece][dir]];
+            // Walk in frame coordinates; -1 marks the edge of the board.
+            int step = direction_offset[piece][dir];
+            for (int frame = mailbox64[sq] + step;; frame += step) {
+                int target = mailbox[frame];
                 if (target == -1) break;
                 if (square_color[target] != EMPTY) {
                     if (square_color[target] == other_side) push_move(sq, target, MF_CAPTURE);
@@ -134,8 +136,8 @@ int generate_moves() {
 int generate_captures() {
     list_overflowed = 0;
     move_list_start[search_ply + 1] = move_list_start[search_ply];
-    for (int sq = 0; sq < 64; ++sq) {
-        if (square_color[sq] != side_to_move) continue;
+    for (uint64_t own = squares_of_color(side_to_move); own != 0; own &= own - 1) {
+        int sq = __builtin_ctzll(own);  // squares in ascending order
         int piece = square_piece[sq];
         if (piece == PAWN) {
             push_pawn_captures(sq);
@@ -147,8 +149,9 @@ int generate_captures() {
             continue;
         }
         for (int dir = 0; dir < direction_count[piece]; ++dir) {
-            for (int target = sq;;) {
-                target = mailbox[mailbox64[target] + direction_offset[piece][dir]];
+            int step = direction_offset[piece][dir];
+            for (int frame = mailbox64[sq] + step;; frame += step) {
+                int target = mailbox[frame];
                 if (target == -1) break;
                 if (square_color[target] != EMPTY) {
                     if (square_color[target] == other_side) push_move(sq, target, MF_CAPTURE);

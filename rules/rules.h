@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // ---- Constants -------------------------------------------------------------
 
 // Colour codes. White's pawns move toward row 0 (rank 8).
@@ -113,6 +117,44 @@ void unmake_move();
 int square_attacked(int sq, int by);
 // 1 when color's king is attacked, or when color has no king.
 int side_in_check(int color);
+
+// Bit s set for each square s whose square_color is `color` (EMPTY gives the
+// empty squares), computed from the board on every call: a fast way to find
+// the pieces to visit. With SSE2, sixteen colours are packed into bytes and
+// compared at once.
+#ifdef __SSE2__
+struct packed_colors {
+    __m128i bytes[4];  // square_color of squares 16k .. 16k + 15 as bytes
+};
+
+static inline packed_colors pack_colors() {
+    packed_colors packed;
+    const __m128i *colors = reinterpret_cast<const __m128i *>(square_color);
+    for (int k = 0; k < 4; ++k) {
+        __m128i low = _mm_packs_epi32(_mm_loadu_si128(colors + 4 * k), _mm_loadu_si128(colors + 4 * k + 1));
+        __m128i high = _mm_packs_epi32(_mm_loadu_si128(colors + 4 * k + 2), _mm_loadu_si128(colors + 4 * k + 3));
+        packed.bytes[k] = _mm_packs_epi16(low, high);
+    }
+    return packed;
+}
+
+static inline uint64_t color_mask(const packed_colors &packed, int color) {
+    const __m128i wanted = _mm_set1_epi8((char)color);
+    uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k)
+        mask |= (uint64_t)(uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(packed.bytes[k], wanted)) << (16 * k);
+    return mask;
+}
+
+static inline uint64_t squares_of_color(int color) { return color_mask(pack_colors(), color); }
+#else
+static inline uint64_t squares_of_color(int color) {
+    uint64_t mask = 0;
+    for (int sq = 0; sq < 64; ++sq)
+        if (square_color[sq] == color) mask |= (uint64_t)1 << sq;
+    return mask;
+}
+#endif
 
 // How often the current placement of pieces occurred in the reversible tail.
 int count_repetitions();
