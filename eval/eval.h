@@ -18,6 +18,13 @@ extern const int queen_table[64];
 extern const int king_table_mg[64];
 extern const int king_table_eg[64];
 
+// Material plus the piece-square entry of knights, bishops and queens (whose
+// terms need nothing else from the position), built from the tables above.
+struct fixed_value_table {
+    int value[2][6][64];  // [colour][piece][square]
+};
+extern const fixed_value_table fixed_piece_values;
+
 // ---- Functions -------------------------------------------------------------
 
 // Score from the side to move's point of view; recomputed from the board.

@@ -2,10 +2,10 @@
 #include "eval.h"
 
 // [piece]: pawn, knight, bishop, rook, queen, king.
-const int piece_value[6] = {110, 310, 320, 630, 950, 0};
+constexpr int piece_value[6] = {110, 310, 320, 630, 950, 0};
 
 // [square]: the same file, rank 9 minus the rank.
-const int flip_square[64] = {
+constexpr int flip_square[64] = {
     56, 57, 58, 59, 60, 61, 62, 63,
     48, 49, 50, 51, 52, 53, 54, 55,
     40, 41, 42, 43, 44, 45, 46, 47,
@@ -18,7 +18,7 @@ const int flip_square[64] = {
 
 // All tables below: [square] as White sees the board, rank 8 first.
 
-const int pawn_table_mg[64] = {
+constexpr int pawn_table_mg[64] = {
      0,  0,  0,  0,  0,  0,  0,  0,
      6,  4,  8, 12, 12,  5,  5,  6,
      5,  3,  7, 11, 12,  4,  4,  5,
@@ -29,7 +29,7 @@ const int pawn_table_mg[64] = {
      0,  0,  0,  0,  0,  0,  0,  0,
 };
 
-const int pawn_table_eg[64] = {
+constexpr int pawn_table_eg[64] = {
      0,  0,  0,  0,  0,  0,  0,  0,
     10, 10, 10, 10, 10, 10, 10, 10,
      5,  5,  5,  5,  5,  5,  5,  5,
@@ -41,7 +41,7 @@ const int pawn_table_eg[64] = {
 };
 
 // White's knight earns 5 on f3; Black's on f6 does not.
-const int knight_table_white[64] = {
+constexpr int knight_table_white[64] = {
     -20, -10, -10, -10, -10, -10, -10, -20,
     -10,   0,  10,   0,   0,  15,   0, -10,
     -10,   0,   5,   5,   5,   5,   0, -10,
@@ -52,7 +52,7 @@ const int knight_table_white[64] = {
     -20,  -5, -10, -10, -10, -10,  -5, -20,
 };
 
-const int knight_table_black[64] = {
+constexpr int knight_table_black[64] = {
     -20, -10, -10, -10, -10, -10, -10, -20,
     -10,   0,  10,   0,   0,  15,   0, -10,
     -10,   0,   5,   5,   5,   5,   0, -10,
@@ -63,7 +63,7 @@ const int knight_table_black[64] = {
     -20,  -5, -10, -10, -10, -10,  -5, -20,
 };
 
-const int bishop_table[64] = {
+constexpr int bishop_table[64] = {
     -10, -10, -10, -10, -10, -10, -10, -10,
     -10,   0,   0,   0,   0,   0,   0, -10,
      -5,   0,  10,  10,  10,  10,   0,  -5,
@@ -74,7 +74,7 @@ const int bishop_table[64] = {
     -10, -10,  -5, -10, -10,  -5, -10, -10,
 };
 
-const int rook_table[64] = {
+constexpr int rook_table[64] = {
      0,  0,  0,  0,  0,  0,  0,  0,
      0,  0,  0,  0,  0,  0,  0,  0,
      0,  0,  0,  0,  0,  0,  0,  0,
@@ -86,7 +86,7 @@ const int rook_table[64] = {
 };
 
 // 19 on d2, not 20.
-const int queen_table[64] = {
+constexpr int queen_table[64] = {
      0,  0,  0,  0,  0,  0,  0,  0,
      0,  0,  0,  0,  0,  0,  0,  0,
      0,  0,  0,  0,  0,  0,  0,  0,
@@ -97,7 +97,7 @@ const int queen_table[64] = {
      0,  0, 10, 20, 10,  0,  0,  0,
 };
 
-const int king_table_mg[64] = {
+constexpr int king_table_mg[64] = {
     -40, -40, -40, -40, -40, -40, -40, -40,
     -40, -40, -40, -40, -40, -40, -40, -40,
     -40, -40, -40, -40, -40, -40, -40, -40,
@@ -108,7 +108,7 @@ const int king_table_mg[64] = {
       0,  20,  40, -20,   0, -20,  40,   0,
 };
 
-const int king_table_eg[64] = {
+constexpr int king_table_eg[64] = {
      0, 10, 20, 30, 30, 20, 10,  0,
     10, 20, 30, 40, 40, 30, 20, 10,
     20, 30, 40, 50, 50, 40, 30, 20,
@@ -118,3 +118,22 @@ const int king_table_eg[64] = {
     10, 20, 30, 40, 40, 30, 20, 10,
      0, 10, 20, 30, 30, 20, 10,  0,
 };
+
+static constexpr fixed_value_table make_fixed_values() {
+    fixed_value_table table{};
+    for (int color = 0; color < 2; ++color) {
+        for (int sq = 0; sq < 64; ++sq) {
+            int t = color == 0 ? sq : flip_square[sq];
+            table.value[color][0][sq] = piece_value[0];
+            table.value[color][1][sq] =
+                piece_value[1] + (color == 0 ? knight_table_white[sq] : knight_table_black[t]);
+            table.value[color][2][sq] = piece_value[2] + bishop_table[t];
+            table.value[color][3][sq] = piece_value[3];
+            table.value[color][4][sq] = piece_value[4] + queen_table[t];
+            table.value[color][5][sq] = piece_value[5];
+        }
+    }
+    return table;
+}
+
+constexpr fixed_value_table fixed_piece_values = make_fixed_values();

@@ -2,6 +2,8 @@
 // rook files and king shelter, with a per-side choice of game phase.
 #include "eval.h"
 
+#include <cstring>
+
 #include "../rules/rules.h"
 
 // Above this much opposing non-pawn material a side's pawns and king use
@@ -24,36 +26,23 @@ static const int KING_OPEN_CENTRE_FILE = -10;
 // 0 (White) or 7 (Black) when the file has none. Files 0 and 9 stay empty.
 static int file_pawn_row[2][10];
 static int piece_material[2];  // [colour]: non-pawn material, the phase measure
-static int pawn_material[2];
+
+// Shelter penalty parts, by the row of the rearmost pawn on the file
+// (0 / 7 meaning none): own pawn on the second rank 0, third rank -10, none
+// -25, elsewhere -20; enemy pawn absent -15, on our third rank -10, fourth -5.
+static const int white_shield_own[8] = {-25, -20, -20, -20, -20, -10, 0, -20};
+static const int white_shield_enemy[8] = {0, 0, 0, 0, -5, -10, 0, -15};
+static const int black_shield_own[8] = {-20, 0, -10, -20, -20, -20, -20, -25};
+static const int black_shield_enemy[8] = {-15, 0, -10, -5, 0, 0, 0, 0};
 
 // Shelter penalty of file f for White's king, 0 down to -40.
-static int white_shield_penalty(int f) {
-    int penalty = 0;
-    int own = file_pawn_row[WHITE][f];
-    if (own == 6) penalty += 0;
-    else if (own == 5) penalty -= 10;
-    else if (own == 0) penalty -= 25;
-    else penalty -= 20;
-    int enemy = file_pawn_row[BLACK][f];
-    if (enemy == 7) penalty -= 15;
-    else if (enemy == 5) penalty -= 10;
-    else if (enemy == 4) penalty -= 5;
-    return penalty;
+static inline int white_shield_penalty(int f) {
+    return white_shield_own[file_pawn_row[WHITE][f]] + white_shield_enemy[file_pawn_row[BLACK][f]];
 }
 
 // Shelter penalty of file f for Black's king, 0 down to -40.
-static int black_shield_penalty(int f) {
-    int penalty = 0;
-    int own = file_pawn_row[BLACK][f];
-    if (own == 1) penalty += 0;
-    else if (own == 2) penalty -= 10;
-    else if (own == 7) penalty -= 25;
-    else penalty -= 20;
-    int enemy = file_pawn_row[WHITE][f];
-    if (enemy == 0) penalty -= 15;
-    else if (enemy == 2) penalty -= 10;
-    else if (enemy == 3) penalty -= 5;
-    return penalty;
+static inline int black_shield_penalty(int f) {
+    return black_shield_own[file_pawn_row[BLACK][f]] + black_shield_enemy[file_pawn_row[WHITE][f]];
 }
 
 // Middle-game term of a White pawn: table, doubled, isolated or backward, passed.
@@ -135,72 +124,99 @@ static int eval_rook(int color, int sq, int table_index) {
     return v;
 }
 
-int evaluate() {
-    // 1. Reset the scratch state, sentinel files included.
-    for (int f = 0; f < 10; ++f) {
-        file_pawn_row[WHITE][f] = 0;
-        file_pawn_row[BLACK][f] = 7;
-    }
-    piece_material[WHITE] = piece_material[BLACK] = 0;
-    pawn_material[WHITE] = pawn_material[BLACK] = 0;
+// [piece]: the phase measure counts every piece but pawns (kings are 0).
+static const int non_pawn_value[6] = {0, 310, 320, 630, 950, 0};
+// [piece]: 1 for pawns, rooks and kings, whose terms need the whole pawn
+// structure or the opposing material.
+static const int waits_for_structure[6] = {1, 0, 0, 1, 0, 1};
 
-    // 2. First pass: material and each file's rearmost pawn.
-    for (int sq = 0; sq < 64; ++sq) {
-        int color = square_color[sq];
-        if (color == EMPTY) continue;
+// Rearmost-pawn rows of files with no pawn: 0 for White, 7 for Black.
+static const int empty_file_rows[2][10] = {
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {7, 7, 7, 7, 7, 7, 7, 7, 7, 7},
+};
+
+// First pass over one colour's pieces: adds their fixed values to *total and
+// their non-pawn material to piece_material, records the rearmost pawn of each
+// file, and lists the pawns, rooks and kings for the second pass. Inlined
+// with a constant colour, so each colour gets its own straight code.
+static inline __attribute__((always_inline)) int scan_pieces(int color, uint64_t squares,
+                                                             int *total, int *waiting) {
+    int count = 0;
+    int material = 0;
+    // Squares in ascending order, lowest set bit first.
+    for (; squares != 0; squares &= squares - 1) {
+        int sq = __builtin_ctzll(squares);
         int piece = square_piece[sq];
+        *total += fixed_piece_values.value[color][piece][sq];
+        material += non_pawn_value[piece];
         if (piece == PAWN) {
-            pawn_material[color] += piece_value[PAWN];
             int r = row_of(sq), f = column_of(sq) + 1;
             if (color == WHITE) {
                 if (r > file_pawn_row[WHITE][f]) file_pawn_row[WHITE][f] = r;
             } else {
                 if (r < file_pawn_row[BLACK][f]) file_pawn_row[BLACK][f] = r;
             }
-        } else {
-            piece_material[color] += piece_value[piece];
         }
+        waiting[count] = sq;
+        count += waits_for_structure[piece];
     }
+    piece_material[color] = material;
+    return count;
+}
 
-    // 3. Totals start from material.
-    int total[2];
-    total[WHITE] = piece_material[WHITE] + pawn_material[WHITE];
-    total[BLACK] = piece_material[BLACK] + pawn_material[BLACK];
-
-    // 4. Second pass: positional terms, the phase judged per colour.
-    for (int sq = 0; sq < 64; ++sq) {
-        int color = square_color[sq];
-        if (color == EMPTY) continue;
-        int enemy_material = piece_material[color ^ 1];
+// Second pass: the pawns, rooks and kings of one colour, the phase judged
+// against the other colour's non-pawn material.
+static inline __attribute__((always_inline)) int structure_terms(int color, const int *waiting,
+                                                                 int count) {
+    int middle_game = piece_material[color ^ 1] > MIDDLE_GAME_MATERIAL;
+    int v = 0;
+    for (int k = 0; k < count; ++k) {
+        int sq = waiting[k];
         int t = color == WHITE ? sq : flip_square[sq];
         switch (square_piece[sq]) {
         case PAWN:
-            if (enemy_material > MIDDLE_GAME_MATERIAL)
-                total[color] += color == WHITE ? eval_white_pawn(sq) : eval_black_pawn(sq);
+            if (middle_game)
+                v += color == WHITE ? eval_white_pawn(sq) : eval_black_pawn(sq);
             else
-                total[color] += pawn_table_eg[t];
-            break;
-        case KNIGHT:
-            total[color] += color == WHITE ? knight_table_white[sq] : knight_table_black[t];
-            break;
-        case BISHOP:
-            total[color] += bishop_table[t];
+                v += pawn_table_eg[t];
             break;
         case ROOK:
-            total[color] += eval_rook(color, sq, t);
+            v += eval_rook(color, sq, t);
             break;
-        case QUEEN:
-            total[color] += queen_table[t];
-            break;
-        case KING:
-            if (enemy_material > MIDDLE_GAME_MATERIAL)
-                total[color] += color == WHITE ? eval_white_king(sq) : eval_black_king(sq);
+        default:  // KING
+            if (middle_game)
+                v += color == WHITE ? eval_white_king(sq) : eval_black_king(sq);
             else
-                total[color] += king_table_eg[t];
+                v += king_table_eg[t];
             break;
         }
     }
+    return v;
+}
 
-    // 5. From the side to move's point of view.
+int evaluate() {
+    // 1. Reset the scratch state, sentinel files included.
+    memcpy(file_pawn_row, empty_file_rows, sizeof file_pawn_row);
+
+    // 2. First pass: material, rearmost pawns, and the terms that need
+    // nothing else. Pawns, rooks and kings depend on the whole pawn
+    // structure or on the material, so their squares wait for step 3.
+    int total[2] = {0, 0};
+    int waiting[2][64];
+#ifdef __SSE2__
+    packed_colors colors = pack_colors();
+    uint64_t white = color_mask(colors, WHITE), black = color_mask(colors, BLACK);
+#else
+    uint64_t white = squares_of_color(WHITE), black = squares_of_color(BLACK);
+#endif
+    int white_count = scan_pieces(WHITE, white, &total[WHITE], waiting[WHITE]);
+    int black_count = scan_pieces(BLACK, black, &total[BLACK], waiting[BLACK]);
+
+    // 3. Second pass: pawns, rooks and kings.
+    total[WHITE] += structure_terms(WHITE, waiting[WHITE], white_count);
+    total[BLACK] += structure_terms(BLACK, waiting[BLACK], black_count);
+
+    // 4. From the side to move's point of view.
     return side_to_move == WHITE ? total[WHITE] - total[BLACK] : total[BLACK] - total[WHITE];
 }
