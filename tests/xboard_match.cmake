@@ -1,0 +1,13 @@
+# XBoard plays a short match between vorne and fairymax under Xvfb. The clock
+# is real, so only an optimised, uninstrumented build takes part: a sanitizer
+# build searches too slowly for the time control.
+option(VORNE_XBOARD_MATCH "Run the XBoard match against fairymax as a test" ON)
+if(VORNE_XBOARD_MATCH AND NOT VORNE_SANITIZE)
+  add_test(NAME xboard_match
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/xboard_match_test.sh $<TARGET_FILE:vorne>)
+  # Serial: the engines' clocks must not share the cores with other tests.
+  set_tests_properties(xboard_match PROPERTIES
+                       RUN_SERIAL TRUE
+                       SKIP_RETURN_CODE 77
+                       TIMEOUT 420)
+endif()

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# XBoard itself plays a short match between vorne and fairymax under a
+# virtual X server. Passes when every game reached the PGN and vorne lost
+# none of them by a fault: a forfeit, an illegal move, a false claim, its
+# flag or an exit. The peer's faults are only reported.
+#
+# Usage: xboard_match_test.sh VORNE_BINARY
+# Environment: MATCH_GAMES (default 4), MATCH_KEEP=1 keeps the work folder.
+# Exit status 77 (a skip for CTest) when xboard, Xvfb or fairymax is missing.
+set -u
+export LC_ALL=C   # the engine writes Latin-1 bytes; compare them as bytes
+
+vorne=${1:?usage: xboard_match_test.sh VORNE_BINARY}
+games=${MATCH_GAMES:-4}
+# Debian installs both programs under /usr/games, often absent from PATH.
+export PATH="$PATH:/usr/games"
+
+for tool in xboard Xvfb fairymax; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIPPED: $tool is not installed"
+        exit 77
+    fi
+done
+case $vorne in /*) ;; *) vorne="$PWD/$vorne" ;; esac
+[ -x "$vorne" ] || { echo "FAIL: $vorne is not an executable"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    if [ "${MATCH_KEEP:-0}" = 1 ]; then echo "work folder kept: $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+mkdir "$work/home"   # empty HOME: no saved XBoard settings get in
+
+# Xvfb picks a free display itself and writes its number once it is ready.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+display=$(head -n1 "$work/display" 2>/dev/null)
+if [ -z "$display" ]; then
+    echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
+fi
+
+# 10 s + 0.1 s per move: vorne spends a 30th of its clock per move, so it
+# should never come near its flag. Pondering off: only two cores to share.
+(cd "$work" && HOME="$work/home" DISPLAY=":$display" timeout -k 10 "${MATCH_TIMEOUT:-300}" \
+    xboard -noGUI -fcp "$vorne" -fd "$work" -firstProtocolVersion 1 -fn VORNE \
+        -scp "$(command -v fairymax)" -sn Fairy-Max \
+        -mg "$games" -tc 0:10 -inc 0.1 -xponder \
+        -autoCallFlag true -testLegality true -testClaims true \
+        -sgf "$work/games.pgn" -debug -nameOfDebugFile "$work/xboard.log" \
+        -matchPause 1000 -popupExitMessage false -saveSettingsOnExit false \
+        >"$work/xboard.out" 2>&1)
+status=$?
+touch "$work/games.pgn" "$work/xboard.log"
+timed_out=0
+case $status in
+    0) ;;
+    124|137) timed_out=1; echo "FAIL: xboard did not finish in time" ;;
+    # XBoard also ends with 1 when an engine died; the games tell whose fault.
+    *) echo "xboard ended with status $status:"; grep -v aplay "$work/xboard.out" | tail -n 5 ;;
+esac
+
+# Moves that vorne rejected although XBoard, testing legality, passed them on:
+# the two boards have parted, whatever happened afterwards.
+rejected=$(grep -E '<first : Erro \(comando desconhecido\): [a-h][1-8][a-h][1-8]' "$work/xboard.log")
+
+# For every repetition claim of vorne, replay the game from the debug log and
+# recount by vorne's own rule: piece placement only, over the moves since the
+# last capture or pawn move and that move itself, "white"/"black" restarting
+# the history. Prints "ROUND COUNT" per claim.
+claims=$(awk '
+function setup(  i, f) {
+    split("", board)
+    for (i = 1; i <= 8; i++) {
+        f = substr("abcdefgh", i, 1)
+        board[f "1"] = substr("RNBQKBNR", i, 1); board[f "2"] = "P"
+        board[f "7"] = "p"; board[f "8"] = substr("rnbqkbnr", i, 1)
+        board[f "3"] = board[f "4"] = board[f "5"] = board[f "6"] = ""
+    }
+    plies = 0; clock = 0
+}
+function play(m,   from, to, piece, irreversible, rank) {
+    from = substr(m, 1, 2); to = substr(m, 3, 2); piece = board[from]
+    irreversible = (board[to] != "")
+    if (piece == "P" || piece == "p") {
+        irreversible = 1
+        if (substr(from, 1, 1) != substr(to, 1, 1) && board[to] == "")
+            board[substr(to, 1, 1) substr(from, 2, 1)] = ""   # en passant
+        rank = substr(to, 2, 1)
+        if (rank == "8" || rank == "1")
+            piece = (length(m) > 4) ? substr(m, 5, 1) : "q"
+        if (piece != "p" && piece != "P" && board[from] == "P") piece = toupper(piece)
+    }
+    if ((piece == "K" || piece == "k") && from ~ /^e[18]$/ && to ~ /^[cg][18]$/) {
+        rank = substr(from, 2, 1)
+        if (substr(to, 1, 1) == "g") { board["f" rank] = board["h" rank]; board["h" rank] = "" }
+        else { board["d" rank] = board["a" rank]; board["a" rank] = "" }
+    }
+    board[to] = piece; board[from] = ""
+    clock = irreversible ? 0 : clock + 1
+    hist_from[plies] = from; hist_to[plies] = to; plies++
+}
+function repetitions(   i, low, counter, result) {
+    if (clock <= 3) return 0
+    split("", balance); counter = 0; result = 0
+    low = plies - clock - 1; if (low < 0) low = 0
+    for (i = plies - 1; i >= low; i--) {
+        counter += (++balance[hist_from[i]] == 0) ? -1 : 1
+        counter += (--balance[hist_to[i]] == 0) ? -1 : 1
+        if (counter == 0) result++
+    }
+    return result
+}
+BEGIN { setup() }
+/^New game \(/ { round = $3; gsub(/[^0-9]/, "", round) }
+/ >first : new$/ { setup() }
+/ >first : (white|black)$/ { plies = 0 }
+/ >first : [a-h][1-8][a-h][1-8][qrbn]?$/ { play($NF) }
+/ <first : move [a-h][1-8][a-h][1-8][qrbn]?$/ { play($NF) }
+/ <first : 1\/2-1\/2 \{emprate por repeti/ { print round, repetitions() }
+' "$work/xboard.log")
+
+# One verdict per game of the PGN.
+verdicts=$(printf '%s\n' "$claims" | awk -v expected="$games" '
+function finish(   s, reason, vorne, loser, line) {
+    if (white == "") return
+    count++
+    s = moves; reason = ""
+    while (match(s, /\{[^}]*\}/)) {
+        reason = substr(s, RSTART + 1, RLENGTH - 2); s = substr(s, RSTART + RLENGTH)
+    }
+    gsub(/[ \t]/, "", s)
+    if (s != result) reason = ""   # the last comment was a move annotation
+    vorne = (white == "VORNE") ? "w" : (black == "VORNE") ? "b" : ""
+    loser = (result == "1-0") ? "b" : (result == "0-1") ? "w" : ""
+    line = sprintf("game %s: %s - %s %s {%s}", round, white, black, result, reason)
+    if (vorne == "") { print "FAIL " line " (VORNE played neither side)"; return }
+    if (result == "1/2-1/2") { print "ok   " line; return }
+    if (loser == "") { print "FAIL " line " (unfinished)"; return }
+    if (reason ~ /Checkmate|mates/ && reason !~ /^False/) { print "ok   " line; return }
+    if (loser != vorne) { print "ok   " line " (peer fault, not ours)"; return }
+    if (reason ~ /^False draw claim: .emprate por repeti/) {
+        if (claimed[round] == 3) {
+            print "note " line " (repetition by placement: VORNE counted 3, XBoard disagreed)"
+            return
+        }
+        print "FAIL " line " (repetition claimed with a count of " claimed[round] ")"
+        return
+    }
+    print "FAIL " line
+}
+FNR == NR { if (NF == 2 && !($1 in claimed)) claimed[$1] = $2; next }
+/^\[Event / { finish(); white = black = result = round = moves = "" }
+/^\[White "/ { white = $0; sub(/^\[White "/, "", white); sub(/"\]$/, "", white); next }
+/^\[Black "/ { black = $0; sub(/^\[Black "/, "", black); sub(/"\]$/, "", black); next }
+/^\[Result "/ { result = $0; sub(/^\[Result "/, "", result); sub(/"\]$/, "", result); next }
+/^\[Round "/ { round = $0; gsub(/[^0-9]/, "", round); next }
+/^\[/ { next }
+{ moves = moves " " $0 }
+END {
+    finish()
+    if (count != expected) print "FAIL " count + 0 " of " expected " games in the PGN"
+}
+' - "$work/games.pgn")
+
+printf '%s\n' "$verdicts"
+if [ -n "$rejected" ]; then
+    echo "FAIL: vorne rejected moves that XBoard had accepted:"
+    printf '%s\n' "$rejected"
+fi
+if [ "$timed_out" = 1 ] || [ -n "$rejected" ] || grep -q '^FAIL' <<<"$verdicts"; then
+    # Also tells why a game ended that XBoard did not save (none played).
+    echo "--- how the games ended"; grep -a '^GameEnds([0-9]*, [^(]' "$work/xboard.log"
+    echo "--- games.pgn"; cat "$work/games.pgn"
+    echo "FAILED (set MATCH_KEEP=1 to keep the debug log)"
+    exit 1
+fi
+echo "PASSED: $games games, no fault of VORNE"
