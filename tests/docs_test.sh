@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The guide's step tables name, for each step, the function that does it and
+# its file: check that every such function is still defined in one of the
+# files named on its row, so the guide cannot drift from the code unseen.
+# Also lint the manual page when groff is installed.
+# Usage: docs_test.sh REPOSITORY_ROOT
+set -u
+root=$1
+guide=$root/docs/architecture.md
+failures=0 checked=0
+
+# Rows of "| step | what happens | function | file |" tables: columns 4 and 5
+# once the line is split on "|".
+while IFS='|' read -r _ step _ functions files _; do
+    [[ $step =~ ^\ *[0-9]+\ *$ ]] || continue
+    names=$(grep -o '`[a-z_][a-z_0-9]*`' <<<"$functions" | tr -d '`')
+    paths=$(grep -o '`[a-z_/]*\.cpp`' <<<"$files" | tr -d '`')
+    for name in $names; do
+        checked=$((checked + 1))
+        found=0
+        for path in $paths; do
+            # A definition starts a line: a return type, the name, "(".
+            if grep -Eq "^[A-Za-z].*[ *&]${name}\(" "$root/$path"; then found=1; fi
+        done
+        if [ $found -eq 0 ]; then
+            echo "step $step: $name is not defined in: $paths"
+            failures=$((failures + 1))
+        fi
+    done
+done <"$guide"
+
+if [ $checked -eq 0 ]; then
+    echo "no step rows found in $guide"
+    exit 1
+fi
+echo "$checked function references checked"
+
+if command -v groff >/dev/null; then
+    warnings=$(groff -man -ww -z "$root/docs/vorne.6" 2>&1)
+    if [ -n "$warnings" ]; then
+        echo "manual page warnings:"
+        echo "$warnings"
+        failures=$((failures + 1))
+    fi
+fi
+[ $failures -eq 0 ]
