@@ -73,8 +73,10 @@ int alpha_beta(int alpha, int beta, int depth) {
     if (game_ply >= GAME_HISTORY_SIZE - 1) return evaluate();
 
     // 3. Check extension.
+    // (At the largest depth an int holds there is nothing to extend: only
+    // reached after two billion iterations whose moves all end at once.)
     int in_check = side_in_check(side_to_move);
-    if (in_check) ++depth;
+    if (in_check && depth < INT_MAX) ++depth;
 
     // A list that does not fit in the move stack is treated like the ply limit.
     if (!generate_moves()) return evaluate();

@@ -39,6 +39,9 @@ void find_best_move(int output_mode) {
     }
 
     int budget_ms = time_budget_ms < search_time_cap_ms ? time_budget_ms : search_time_cap_ms;
+    // Any budget of 0 or less means "stop at the first clock poll"; one near
+    // the bottom of the range would wrap to a deadline weeks ahead instead.
+    if (budget_ms < 0) budget_ms = 0;
     int last_depth = depth_limit < search_depth_cap ? depth_limit : search_depth_cap;
     search_start_ms = get_ms();
     search_deadline_ms = (int)((uint32_t)search_start_ms + (uint32_t)budget_ms);
