@@ -5,7 +5,7 @@ gen_entry move_stack[MOVE_STACK_SIZE];
 int move_list_start[PLY_LIMIT];
 int history_score[64][64];
 
-// Ordering score of every promotion: 1000000 + 10 * promoted piece.
+// Base of the ordering scores of captures and promotions.
 static const int CAPTURE_SCORE_BASE = 1000000;
 
 // Set when a push found the move stack full; the list is then incomplete.
