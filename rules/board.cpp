@@ -13,7 +13,7 @@ int game_ply;
 
 // 10x12 frame around the board: -1 marks a step off the board. The two rows
 // above and below catch knight jumps; the side columns catch file wraps.
-const int mailbox[120] = {
+constexpr int mailbox[120] = {
     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
     -1,  0,  1,  2,  3,  4,  5,  6,  7, -1,
@@ -29,7 +29,7 @@ const int mailbox[120] = {
 };
 
 // Frame index of each square: 21 + 10 * row + column.
-const int mailbox64[64] = {
+constexpr int mailbox64[64] = {
     21, 22, 23, 24, 25, 26, 27, 28,
     31, 32, 33, 34, 35, 36, 37, 38,
     41, 42, 43, 44, 45, 46, 47, 48,
@@ -41,17 +41,50 @@ const int mailbox64[64] = {
 };
 
 // [piece]: whether the piece repeats its step along a direction.
-const int slides[6] = {0, 0, 1, 1, 1, 0};
+constexpr int slides[6] = {0, 0, 1, 1, 1, 0};
 // [piece]: how many of the piece's direction_offset entries are used.
-const int direction_count[6] = {0, 8, 4, 4, 8, 8};
+constexpr int direction_count[6] = {0, 8, 4, 4, 8, 8};
 // [piece][direction]: frame steps; their order is the generation order.
-const int direction_offset[6][8] = {
+constexpr int direction_offset[6][8] = {
     {0, 0, 0, 0, 0, 0, 0, 0},
     {-21, -19, -12, -8, 8, 12, 19, 21},
     {-11, -9, 9, 11, 0, 0, 0, 0},
     {-10, -1, 1, 10, 0, 0, 0, 0},
     {-11, -10, -9, -1, 1, 9, 10, 11},
     {-11, -10, -9, -1, 1, 9, 10, 11},
+};
+
+// The same geometry as square masks, built from the frame at compile time.
+static constexpr uint64_t walk(int from, int step, int repeat) {
+    uint64_t squares = 0;
+    for (int frame = mailbox64[from] + step; mailbox[frame] != -1; frame += step) {
+        squares |= (uint64_t)1 << mailbox[frame];
+        if (!repeat) break;
+    }
+    return squares;
+}
+
+static constexpr step_mask_tables make_step_masks() {
+    step_mask_tables tables{};
+    for (int sq = 0; sq < 64; ++sq) {
+        for (int dir = 0; dir < 8; ++dir) {
+            tables.knight[sq] |= walk(sq, direction_offset[KNIGHT][dir], 0);
+            tables.king[sq] |= walk(sq, direction_offset[KING][dir], 0);
+            tables.ray[dir][sq] = walk(sq, direction_offset[QUEEN][dir], 1);
+        }
+    }
+    return tables;
+}
+
+constexpr step_mask_tables step_masks = make_step_masks();
+
+const int ray_of_direction[6][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 2, 5, 7, 0, 0, 0, 0},
+    {1, 3, 4, 6, 0, 0, 0, 0},
+    {0, 1, 2, 3, 4, 5, 6, 7},
+    {0, 0, 0, 0, 0, 0, 0, 0},
 };
 
 // [square]: ANDed into castle_rights for a move's from and to squares, so a

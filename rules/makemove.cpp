@@ -125,62 +125,41 @@ void unmake_move() {
     assert(board_is_consistent());
 }
 
-// Frame steps outward from a square.
-static const int knight_steps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
-static const int diagonal_steps[4] = {-11, -9, 9, 11};
-static const int straight_steps[4] = {-10, -1, 1, 10};
-
 static inline int bit(int piece) { return 1 << piece; }
 
 // 1 when a piece of colour `by` attacks sq; what stands on sq does not matter.
 // Looks outward from sq along each line an attacker could come from, instead
 // of walking every piece of `by`: the same answer for a fraction of the work.
 int square_attacked(int sq, int by) {
-    const int *frame = &mailbox[mailbox64[sq]];
-    for (int step : knight_steps) {
-        int from = frame[step];
-        if (from != -1 && square_piece[from] == KNIGHT && square_color[from] == by) return 1;
-    }
+    packed_board colors = pack_board(square_color);
+    uint64_t attackers = squares_with(colors, by);
+    uint64_t occupied = ~squares_with(colors, EMPTY);
+
+    // Knights, and kings next to sq.
+    for (uint64_t near = step_masks.knight[sq] & attackers; near != 0; near &= near - 1)
+        if (square_piece[__builtin_ctzll(near)] == KNIGHT) return 1;
+    for (uint64_t near = step_masks.king[sq] & attackers; near != 0; near &= near - 1)
+        if (square_piece[__builtin_ctzll(near)] == KING) return 1;
+
     // A pawn of `by` attacks sq from the diagonal square behind it as seen
     // from `by`: below sq for White, above it for Black.
-    int pawn_step_a = by == WHITE ? 9 : -9;
-    int pawn_step_b = by == WHITE ? 11 : -11;
-    for (int step : diagonal_steps) {
-        // The nearest piece on the diagonal: a bishop or queen at any
-        // distance, a king next to sq, or a pawn next to sq on its side.
-        int near = bit(BISHOP) | bit(QUEEN) | bit(KING);
-        if (step == pawn_step_a || step == pawn_step_b) near |= bit(PAWN);
-        int from = frame[step];
-        if (from == -1) continue;
-        if (square_color[from] == EMPTY) {
-            for (int offset = 2 * step;; offset += step) {
-                from = frame[offset];
-                if (from == -1) break;
-                if (square_color[from] == EMPTY) continue;
-                if (square_color[from] == by && (bit(square_piece[from]) & (bit(BISHOP) | bit(QUEEN))))
-                    return 1;
-                break;
-            }
-        } else if (square_color[from] == by && (bit(square_piece[from]) & near)) {
-            return 1;
-        }
-    }
-    for (int step : straight_steps) {
-        int from = frame[step];
-        if (from == -1) continue;
-        if (square_color[from] == EMPTY) {
-            for (int offset = 2 * step;; offset += step) {
-                from = frame[offset];
-                if (from == -1) break;
-                if (square_color[from] == EMPTY) continue;
-                if (square_color[from] == by && (bit(square_piece[from]) & (bit(ROOK) | bit(QUEEN))))
-                    return 1;
-                break;
-            }
-        } else if (square_color[from] == by &&
-                   (bit(square_piece[from]) & (bit(ROOK) | bit(QUEEN) | bit(KING)))) {
-            return 1;
-        }
+    const int *frame = &mailbox[mailbox64[sq]];
+    int pawn_a = by == WHITE ? frame[9] : frame[-11];
+    int pawn_b = by == WHITE ? frame[11] : frame[-9];
+    if (pawn_a != -1 && square_piece[pawn_a] == PAWN && square_color[pawn_a] == by) return 1;
+    if (pawn_b != -1 && square_piece[pawn_b] == PAWN && square_color[pawn_b] == by) return 1;
+
+    // Sliders: the nearest piece along each line, if it is ours and moves
+    // that way. Queen directions 0, 2, 5, 7 are diagonal, the others straight;
+    // 0 to 3 point toward lower squares, 4 to 7 toward higher ones.
+    for (int dir = 0; dir < 8; ++dir) {
+        uint64_t blockers = step_masks.ray[dir][sq] & occupied;
+        if (blockers == 0) continue;
+        int nearest = dir < 4 ? 63 - __builtin_clzll(blockers) : __builtin_ctzll(blockers);
+        if (!(attackers >> nearest & 1)) continue;
+        int diagonal = dir == 0 || dir == 2 || dir == 5 || dir == 7;
+        int movers = bit(QUEEN) | (diagonal ? bit(BISHOP) : bit(ROOK));
+        if (bit(square_piece[nearest]) & movers) return 1;
     }
     return 0;
 }

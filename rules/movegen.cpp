@@ -88,12 +88,66 @@ static void push_pawn_captures(int sq) {
     }
 }
 
+// The pieces' moves use square masks. A knight's or a king's targets in
+// ascending square order are its directions in table order; along a ray the
+// squares run nearest first, upward for a positive step, downward for a
+// negative one. So the lists come out in generation order, as a step-by-step
+// walk over the frame would give them.
+
+static inline int lowest_square(uint64_t squares) { return __builtin_ctzll(squares); }
+static inline int highest_square(uint64_t squares) { return 63 - __builtin_clzll(squares); }
+
+// Single-step targets of a knight or king, not onto its own side's pieces.
+static void push_steps(int sq, uint64_t targets, uint64_t enemy) {
+    for (; targets != 0; targets &= targets - 1) {
+        int to = lowest_square(targets);
+        push_move(sq, to, (enemy >> to & 1) ? MF_CAPTURE : 0);
+    }
+}
+
+// Every move of a sliding piece: along each direction the empty squares,
+// nearest first, then the blocking piece if it is the enemy's.
+static void push_slides(int sq, int piece, uint64_t occupied, uint64_t enemy) {
+    for (int dir = 0; dir < direction_count[piece]; ++dir) {
+        uint64_t ray = step_masks.ray[ray_of_direction[piece][dir]][sq];
+        uint64_t blockers = ray & occupied;
+        if (direction_offset[piece][dir] > 0) {
+            int blocker = blockers ? lowest_square(blockers) : -1;
+            uint64_t empty = blockers ? ray & (((uint64_t)1 << blocker) - 1) : ray;
+            for (; empty != 0; empty &= empty - 1) push_move(sq, lowest_square(empty), 0);
+            if (blocker != -1 && (enemy >> blocker & 1)) push_move(sq, blocker, MF_CAPTURE);
+        } else {
+            int blocker = blockers ? highest_square(blockers) : -1;
+            uint64_t empty = blockers ? ray & ~((((uint64_t)1 << blocker) << 1) - 1) : ray;
+            for (; empty != 0;) {
+                int to = highest_square(empty);
+                empty ^= (uint64_t)1 << to;
+                push_move(sq, to, 0);
+            }
+            if (blocker != -1 && (enemy >> blocker & 1)) push_move(sq, blocker, MF_CAPTURE);
+        }
+    }
+}
+
+// The capture, if any, at the end of each of a sliding piece's directions.
+static void push_slide_captures(int sq, int piece, uint64_t occupied, uint64_t enemy) {
+    for (int dir = 0; dir < direction_count[piece]; ++dir) {
+        uint64_t blockers = step_masks.ray[ray_of_direction[piece][dir]][sq] & occupied;
+        if (blockers == 0) continue;
+        int blocker = direction_offset[piece][dir] > 0 ? lowest_square(blockers) : highest_square(blockers);
+        if (enemy >> blocker & 1) push_move(sq, blocker, MF_CAPTURE);
+    }
+}
+
 // Every pseudo-legal move of the side to move, in generation order.
 int generate_moves() {
     list_overflowed = 0;
     move_list_start[search_ply + 1] = move_list_start[search_ply];
-    for (uint64_t own = squares_of_color(side_to_move); own != 0; own &= own - 1) {
-        int sq = __builtin_ctzll(own);  // squares in ascending order
+    packed_board colors = pack_board(square_color);
+    uint64_t own = squares_with(colors, side_to_move), enemy = squares_with(colors, other_side);
+    uint64_t occupied = own | enemy;
+    for (uint64_t pieces = own; pieces != 0; pieces &= pieces - 1) {
+        int sq = lowest_square(pieces);  // squares in ascending order
         int piece = square_piece[sq];
         if (piece == PAWN) {
             push_pawn_captures(sq);
@@ -110,21 +164,12 @@ int generate_moves() {
                         push_move(sq, sq + 16, MF_PAWN_MOVE | MF_PAWN_DOUBLE);
                 }
             }
-            continue;
-        }
-        for (int dir = 0; dir < direction_count[piece]; ++dir) {
-            // Walk in frame coordinates; -1 marks the edge of the board.
-            int step = direction_offset[piece][dir];
-            for (int frame = mailbox64[sq] + step;; frame += step) {
-                int target = mailbox[frame];
-                if (target == -1) break;
-                if (square_color[target] != EMPTY) {
-                    if (square_color[target] == other_side) push_move(sq, target, MF_CAPTURE);
-                    break;
-                }
-                push_move(sq, target, 0);
-                if (!slides[piece]) break;
-            }
+        } else if (piece == KNIGHT) {
+            push_steps(sq, step_masks.knight[sq] & ~own, enemy);
+        } else if (piece == KING) {
+            push_steps(sq, step_masks.king[sq] & ~own, enemy);
+        } else {
+            push_slides(sq, piece, occupied, enemy);
         }
     }
     push_castling_moves();
@@ -136,8 +181,11 @@ int generate_moves() {
 int generate_captures() {
     list_overflowed = 0;
     move_list_start[search_ply + 1] = move_list_start[search_ply];
-    for (uint64_t own = squares_of_color(side_to_move); own != 0; own &= own - 1) {
-        int sq = __builtin_ctzll(own);  // squares in ascending order
+    packed_board colors = pack_board(square_color);
+    uint64_t own = squares_with(colors, side_to_move), enemy = squares_with(colors, other_side);
+    uint64_t occupied = own | enemy;
+    for (uint64_t pieces = own; pieces != 0; pieces &= pieces - 1) {
+        int sq = lowest_square(pieces);  // squares in ascending order
         int piece = square_piece[sq];
         if (piece == PAWN) {
             push_pawn_captures(sq);
@@ -146,19 +194,12 @@ int generate_captures() {
             } else {
                 if (sq >= 48 && square_color[sq + 8] == EMPTY) push_move(sq, sq + 8, MF_PAWN_MOVE);
             }
-            continue;
-        }
-        for (int dir = 0; dir < direction_count[piece]; ++dir) {
-            int step = direction_offset[piece][dir];
-            for (int frame = mailbox64[sq] + step;; frame += step) {
-                int target = mailbox[frame];
-                if (target == -1) break;
-                if (square_color[target] != EMPTY) {
-                    if (square_color[target] == other_side) push_move(sq, target, MF_CAPTURE);
-                    break;
-                }
-                if (!slides[piece]) break;
-            }
+        } else if (piece == KNIGHT) {
+            push_steps(sq, step_masks.knight[sq] & enemy, enemy);
+        } else if (piece == KING) {
+            push_steps(sq, step_masks.king[sq] & enemy, enemy);
+        } else {
+            push_slide_captures(sq, piece, occupied, enemy);
         }
     }
     push_en_passant_moves();

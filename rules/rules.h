@@ -86,6 +86,18 @@ extern const int slides[6];
 extern const int direction_count[6];
 extern const int direction_offset[6][8];
 extern const int castle_mask[64];
+
+// The board geometry as square masks (bit s for square s), for generation and
+// attack tests that look along a whole line at once.
+struct step_mask_tables {
+    uint64_t knight[64];  // [from]: the squares a knight reaches
+    uint64_t king[64];    // [from]: the squares a king reaches
+    uint64_t ray[8][64];  // [queen direction][from]: the squares up to the edge
+};
+extern const step_mask_tables step_masks;
+// [piece][direction]: the queen direction, index into step_masks.ray, of a
+// sliding piece's direction_offset entry.
+extern const int ray_of_direction[6][8];
 extern const int initial_color[64];
 extern const int initial_piece[64];
 
@@ -118,43 +130,55 @@ int square_attacked(int sq, int by);
 // 1 when color's king is attacked, or when color has no king.
 int side_in_check(int color);
 
-// Bit s set for each square s whose square_color is `color` (EMPTY gives the
-// empty squares), computed from the board on every call: a fast way to find
-// the pieces to visit. With SSE2, sixteen colours are packed into bytes and
-// compared at once.
+// Squares as 64-bit masks, bit s for square s, computed from the board on
+// every call: a fast way to find the pieces to visit. With SSE2 sixteen
+// entries of a board array are packed into bytes and compared at once.
 #ifdef __SSE2__
-struct packed_colors {
-    __m128i bytes[4];  // square_color of squares 16k .. 16k + 15 as bytes
+struct packed_board {
+    __m128i bytes[4];  // entries 16k .. 16k + 15 of a board array, as bytes
 };
 
-static inline packed_colors pack_colors() {
-    packed_colors packed;
-    const __m128i *colors = reinterpret_cast<const __m128i *>(square_color);
+// One of the two board arrays (square_color or square_piece), packed.
+static inline packed_board pack_board(const int *board) {
+    packed_board packed;
+    const __m128i *entries = reinterpret_cast<const __m128i *>(board);
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
-        __m128i low = _mm_packs_epi32(_mm_loadu_si128(colors + 4 * k), _mm_loadu_si128(colors + 4 * k + 1));
-        __m128i high = _mm_packs_epi32(_mm_loadu_si128(colors + 4 * k + 2), _mm_loadu_si128(colors + 4 * k + 3));
+        __m128i low = _mm_packs_epi32(_mm_loadu_si128(entries + 4 * k), _mm_loadu_si128(entries + 4 * k + 1));
+        __m128i high = _mm_packs_epi32(_mm_loadu_si128(entries + 4 * k + 2), _mm_loadu_si128(entries + 4 * k + 3));
         packed.bytes[k] = _mm_packs_epi16(low, high);
     }
     return packed;
 }
 
-static inline uint64_t color_mask(const packed_colors &packed, int color) {
-    const __m128i wanted = _mm_set1_epi8((char)color);
+// The squares whose packed entry equals value.
+static inline uint64_t squares_with(const packed_board &packed, int value) {
+    const __m128i wanted = _mm_set1_epi8((char)value);
     uint64_t mask = 0;
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k)
         mask |= (uint64_t)(uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(packed.bytes[k], wanted)) << (16 * k);
     return mask;
 }
-
-static inline uint64_t squares_of_color(int color) { return color_mask(pack_colors(), color); }
 #else
-static inline uint64_t squares_of_color(int color) {
+struct packed_board {
+    const int *board;
+};
+
+static inline packed_board pack_board(const int *board) { return packed_board{board}; }
+
+static inline uint64_t squares_with(const packed_board &packed, int value) {
     uint64_t mask = 0;
     for (int sq = 0; sq < 64; ++sq)
-        if (square_color[sq] == color) mask |= (uint64_t)1 << sq;
+        if (packed.board[sq] == value) mask |= (uint64_t)1 << sq;
     return mask;
 }
 #endif
+
+// The squares whose square_color is `color` (EMPTY gives the empty squares).
+static inline uint64_t squares_of_color(int color) {
+    return squares_with(pack_board(square_color), color);
+}
 
 // How often the current placement of pieces occurred in the reversible tail.
 int count_repetitions();
