@@ -137,3 +137,32 @@ static constexpr fixed_value_table make_fixed_values() {
 }
 
 constexpr fixed_value_table fixed_piece_values = make_fixed_values();
+
+static constexpr uint64_t squares_where(int first_column, int last_column, int low_row, int high_row) {
+    uint64_t squares = 0;
+    for (int row = low_row; row <= high_row; ++row)
+        for (int column = first_column; column <= last_column; ++column)
+            if (row >= 0 && row < 8 && column >= 0 && column < 8)
+                squares |= (uint64_t)1 << (8 * row + column);
+    return squares;
+}
+
+static constexpr pawn_mask_table make_pawn_masks() {
+    pawn_mask_table table{};
+    for (int column = 0; column < 8; ++column)
+        table.adjacent_files[column] = squares_where(column - 1, column - 1, 0, 7) |
+                                       squares_where(column + 1, column + 1, 0, 7);
+    for (int sq = 0; sq < 64; ++sq) {
+        int row = sq / 8, column = sq % 8;
+        // White moves toward row 0: rows above r are ahead of it.
+        table.behind_on_file[0][sq] = squares_where(column, column, row + 1, 7);
+        table.level_or_behind_beside[0][sq] = table.adjacent_files[column] & squares_where(0, 7, row, 7);
+        table.ahead_on_three_files[0][sq] = squares_where(column - 1, column + 1, 0, row - 1);
+        table.behind_on_file[1][sq] = squares_where(column, column, 0, row - 1);
+        table.level_or_behind_beside[1][sq] = table.adjacent_files[column] & squares_where(0, 7, 0, row);
+        table.ahead_on_three_files[1][sq] = squares_where(column - 1, column + 1, row + 1, 7);
+    }
+    return table;
+}
+
+constexpr pawn_mask_table pawn_masks = make_pawn_masks();

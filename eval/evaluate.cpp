@@ -1,8 +1,10 @@
 // The static evaluation: material, piece-square tables, pawn structure,
 // rook files and king shelter, with a per-side choice of game phase.
+//
+// The pieces are found as square masks (bit s for square s) and the pawn
+// structure is read from the pawns' masks, so each call recomputes
+// everything from the board with few branches for the processor to guess.
 #include "eval.h"
-
-#include <cstring>
 
 #include "../rules/rules.h"
 
@@ -21,11 +23,25 @@ static const int ROOK_HALF_OPEN_FILE = 21;
 static const int ROOK_ON_SEVENTH = 50;
 static const int KING_OPEN_CENTRE_FILE = -10;
 
+// The squares of file a; shifted by the column, those of any file.
+static const uint64_t FILE_A_SQUARES = 0x0101010101010101ULL;
+
 // Scratch state, rewritten by every evaluate call.
-// [colour][file 0..9]: row of the colour's rearmost pawn on files a..h = 1..8;
-// 0 (White) or 7 (Black) when the file has none. Files 0 and 9 stay empty.
-static int file_pawn_row[2][10];
+static uint64_t pawns_of[2];   // [colour]: the squares of its pawns
 static int piece_material[2];  // [colour]: non-pawn material, the phase measure
+
+static inline uint64_t file_squares(int column) { return FILE_A_SQUARES << column; }
+
+// Row of the rearmost pawn of a colour on a file (numbered 1 to 8), the one
+// nearest its own side: White's highest square there, Black's lowest. A file
+// without one reads row 0 for White and row 7 for Black (the extra bit);
+// neither hides a real pawn, which never stands on rank 8 or rank 1.
+static inline int rearmost_white_row(int f) {
+    return (63 - __builtin_clzll((pawns_of[WHITE] & file_squares(f - 1)) | 1)) >> 3;
+}
+static inline int rearmost_black_row(int f) {
+    return __builtin_ctzll((pawns_of[BLACK] & file_squares(f - 1)) | (1ULL << 63)) >> 3;
+}
 
 // Shelter penalty parts, by the row of the rearmost pawn on the file
 // (0 / 7 meaning none): own pawn on the second rank 0, third rank -10, none
@@ -37,55 +53,46 @@ static const int black_shield_enemy[8] = {-15, 0, -10, -5, 0, 0, 0, 0};
 
 // Shelter penalty of file f for White's king, 0 down to -40.
 static inline int white_shield_penalty(int f) {
-    return white_shield_own[file_pawn_row[WHITE][f]] + white_shield_enemy[file_pawn_row[BLACK][f]];
+    return white_shield_own[rearmost_white_row(f)] + white_shield_enemy[rearmost_black_row(f)];
 }
 
 // Shelter penalty of file f for Black's king, 0 down to -40.
 static inline int black_shield_penalty(int f) {
-    return black_shield_own[file_pawn_row[BLACK][f]] + black_shield_enemy[file_pawn_row[WHITE][f]];
+    return black_shield_own[rearmost_black_row(f)] + black_shield_enemy[rearmost_white_row(f)];
 }
 
-// Middle-game term of a White pawn: table, doubled, isolated or backward, passed.
-static int eval_white_pawn(int sq) {
-    int r = row_of(sq), f = column_of(sq) + 1;
-    int v = pawn_table_mg[sq];
-    if (file_pawn_row[WHITE][f] > r) v += DOUBLED_PAWN;
-    if (file_pawn_row[WHITE][f - 1] == 0 && file_pawn_row[WHITE][f + 1] == 0)
-        v += ISOLATED_PAWN;
-    else if (file_pawn_row[WHITE][f - 1] < r && file_pawn_row[WHITE][f + 1] < r)
-        v += BACKWARD_PAWN;
-    if (file_pawn_row[BLACK][f - 1] >= r && file_pawn_row[BLACK][f] >= r &&
-        file_pawn_row[BLACK][f + 1] >= r)
-        v += (7 - r) * PASSED_PAWN_PER_RANK;
+// Middle-game term of a pawn: table, doubled (an own pawn behind it on its
+// file), isolated (no own pawn beside), else backward (every own pawn beside
+// is ahead of it), passed (no enemy pawn ahead on its file or beside). The
+// tests are summed as 0/1 values: which pawns are doubled or passed is what
+// a processor cannot guess.
+static inline int eval_pawn(int color, int sq) {
+    uint64_t own = pawns_of[color], enemy = pawns_of[color ^ 1];
+    int r = row_of(sq);
+    int v = pawn_table_mg[color == WHITE ? sq : flip_square[sq]];
+    v += ((own & pawn_masks.behind_on_file[color][sq]) != 0) * DOUBLED_PAWN;
+    int isolated = (own & pawn_masks.adjacent_files[column_of(sq)]) == 0;
+    int backward = !isolated & ((own & pawn_masks.level_or_behind_beside[color][sq]) == 0);
+    v += isolated * ISOLATED_PAWN + backward * BACKWARD_PAWN;
+    int passed = (enemy & pawn_masks.ahead_on_three_files[color][sq]) == 0;
+    v += passed * (color == WHITE ? 7 - r : r) * PASSED_PAWN_PER_RANK;
     return v;
 }
 
-// Middle-game term of a Black pawn, the mirror image of eval_white_pawn.
-static int eval_black_pawn(int sq) {
-    int r = row_of(sq), f = column_of(sq) + 1;
-    int v = pawn_table_mg[flip_square[sq]];
-    if (file_pawn_row[BLACK][f] < r) v += DOUBLED_PAWN;
-    if (file_pawn_row[BLACK][f - 1] == 7 && file_pawn_row[BLACK][f + 1] == 7)
-        v += ISOLATED_PAWN;
-    else if (file_pawn_row[BLACK][f - 1] > r && file_pawn_row[BLACK][f + 1] > r)
-        v += BACKWARD_PAWN;
-    if (file_pawn_row[WHITE][f - 1] <= r && file_pawn_row[WHITE][f] <= r &&
-        file_pawn_row[WHITE][f + 1] <= r)
-        v += r * PASSED_PAWN_PER_RANK;
-    return v;
-}
+static int eval_white_pawn(int sq) { return eval_pawn(WHITE, sq); }
+static int eval_black_pawn(int sq) { return eval_pawn(BLACK, sq); }
 
-// Penalty for open files at and beside a king on the d- or e-file; the same
-// test for both colours.
+// Penalty for open files at and beside a king on the d- or e-file (files
+// numbered 1 to 8 from the king's column on); the same test for both colours.
 static int open_centre_penalty(int column) {
     int v = 0;
-    for (int i = column; i <= column + 2; ++i)
-        if (file_pawn_row[WHITE][i] == 0 && file_pawn_row[BLACK][i] == 7) v += KING_OPEN_CENTRE_FILE;
+    for (int f = column; f <= column + 2; ++f)
+        if (((pawns_of[WHITE] | pawns_of[BLACK]) & file_squares(f - 1)) == 0) v += KING_OPEN_CENTRE_FILE;
     return v;
 }
 
-// Middle-game king term: table plus shelter, scaled by Black's material.
-// The divisions truncate toward zero.
+// Middle-game king term: table plus shelter, scaled by the opposing
+// material. The divisions truncate toward zero.
 static int eval_white_king(int sq) {
     int k = column_of(sq);
     int v = king_table_mg[sq];
@@ -112,111 +119,80 @@ static int eval_black_king(int sq) {
 
 // Rook term: open or half-open file with its table entry, seventh rank.
 static int eval_rook(int color, int sq, int table_index) {
-    int f = column_of(sq) + 1;
+    uint64_t file = file_squares(column_of(sq));
     int v = 0;
-    int own_empty = color == WHITE ? 0 : 7;
-    int enemy_empty = color == WHITE ? 7 : 0;
-    if (file_pawn_row[color][f] == own_empty) {
-        v += file_pawn_row[color ^ 1][f] == enemy_empty ? ROOK_OPEN_FILE : ROOK_HALF_OPEN_FILE;
+    if ((pawns_of[color] & file) == 0) {
+        v += (pawns_of[color ^ 1] & file) == 0 ? ROOK_OPEN_FILE : ROOK_HALF_OPEN_FILE;
         v += rook_table[table_index];
     }
     if (row_of(sq) == (color == WHITE ? 1 : 6)) v += ROOK_ON_SEVENTH;
     return v;
 }
 
-// [piece]: the phase measure counts every piece but pawns (kings are 0).
-static const int non_pawn_value[6] = {0, 310, 320, 630, 950, 0};
-// [piece]: 1 for pawns, rooks and kings, whose terms need the whole pawn
-// structure or the opposing material.
-static const int waits_for_structure[6] = {1, 0, 0, 1, 0, 1};
-
-// Rearmost-pawn rows of files with no pawn: 0 for White, 7 for Black.
-static const int empty_file_rows[2][10] = {
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {7, 7, 7, 7, 7, 7, 7, 7, 7, 7},
-};
-
-// First pass over one colour's pieces: adds their fixed values to *total and
-// their non-pawn material to piece_material, records the rearmost pawn of each
-// file, and lists the pawns, rooks and kings for the second pass. Inlined
-// with a constant colour, so each colour gets its own straight code.
-static inline __attribute__((always_inline)) int scan_pieces(int color, uint64_t squares,
-                                                             int *total, int *waiting) {
-    int count = 0;
-    int material = 0;
-    // Squares in ascending order, lowest set bit first.
-    for (; squares != 0; squares &= squares - 1) {
-        int sq = __builtin_ctzll(squares);
-        int piece = square_piece[sq];
-        *total += fixed_piece_values.value[color][piece][sq];
-        material += non_pawn_value[piece];
-        if (piece == PAWN) {
-            int r = row_of(sq), f = column_of(sq) + 1;
-            if (color == WHITE) {
-                if (r > file_pawn_row[WHITE][f]) file_pawn_row[WHITE][f] = r;
-            } else {
-                if (r < file_pawn_row[BLACK][f]) file_pawn_row[BLACK][f] = r;
-            }
+// Material and positional terms of one colour's knights, bishops, rooks and
+// queens; sets piece_material[color], the phase measure.
+static inline __attribute__((always_inline)) int eval_pieces(int color, const uint64_t *pieces) {
+    int v = 0, material = 0;
+    for (int piece = KNIGHT; piece <= QUEEN; ++piece) {
+        for (uint64_t squares = pieces[piece]; squares != 0; squares &= squares - 1) {
+            int sq = __builtin_ctzll(squares);
+            v += fixed_piece_values.value[color][piece][sq];
+            material += piece_value[piece];
+            if (piece == ROOK) v += eval_rook(color, sq, color == WHITE ? sq : flip_square[sq]);
         }
-        waiting[count] = sq;
-        count += waits_for_structure[piece];
     }
     piece_material[color] = material;
-    return count;
+    return v;
 }
 
-// Second pass: the pawns, rooks and kings of one colour, the phase judged
-// against the other colour's non-pawn material.
-static inline __attribute__((always_inline)) int structure_terms(int color, const int *waiting,
-                                                                 int count) {
-    int middle_game = piece_material[color ^ 1] > MIDDLE_GAME_MATERIAL;
+// Pawns and king of one colour, by the phase the other colour's non-pawn
+// material sets.
+static inline __attribute__((always_inline)) int eval_pawns_and_king(int color, const uint64_t *pieces) {
     int v = 0;
-    for (int k = 0; k < count; ++k) {
-        int sq = waiting[k];
-        int t = color == WHITE ? sq : flip_square[sq];
-        switch (square_piece[sq]) {
-        case PAWN:
-            if (middle_game)
-                v += color == WHITE ? eval_white_pawn(sq) : eval_black_pawn(sq);
-            else
-                v += pawn_table_eg[t];
-            break;
-        case ROOK:
-            v += eval_rook(color, sq, t);
-            break;
-        default:  // KING
-            if (middle_game)
-                v += color == WHITE ? eval_white_king(sq) : eval_black_king(sq);
-            else
-                v += king_table_eg[t];
-            break;
+    if (piece_material[color ^ 1] > MIDDLE_GAME_MATERIAL) {
+        for (uint64_t squares = pieces[PAWN]; squares != 0; squares &= squares - 1) {
+            int sq = __builtin_ctzll(squares);
+            v += piece_value[PAWN] + (color == WHITE ? eval_white_pawn(sq) : eval_black_pawn(sq));
+        }
+        for (uint64_t squares = pieces[KING]; squares != 0; squares &= squares - 1) {
+            int sq = __builtin_ctzll(squares);
+            v += color == WHITE ? eval_white_king(sq) : eval_black_king(sq);
+        }
+    } else {
+        for (uint64_t squares = pieces[PAWN]; squares != 0; squares &= squares - 1) {
+            int sq = __builtin_ctzll(squares);
+            v += piece_value[PAWN] + pawn_table_eg[color == WHITE ? sq : flip_square[sq]];
+        }
+        for (uint64_t squares = pieces[KING]; squares != 0; squares &= squares - 1) {
+            int sq = __builtin_ctzll(squares);
+            v += king_table_eg[color == WHITE ? sq : flip_square[sq]];
         }
     }
     return v;
 }
 
 int evaluate() {
-    // 1. Reset the scratch state, sentinel files included.
-    memcpy(file_pawn_row, empty_file_rows, sizeof file_pawn_row);
+    // 1. Each colour's pieces of each kind, as square masks.
+    packed_board colors = pack_board(square_color), kinds = pack_board(square_piece);
+    uint64_t white = squares_with(colors, WHITE), black = squares_with(colors, BLACK);
+    uint64_t white_pieces[6], black_pieces[6];
+#pragma GCC unroll 6
+    for (int piece = PAWN; piece <= KING; ++piece) {
+        uint64_t squares = squares_with(kinds, piece);
+        white_pieces[piece] = squares & white;
+        black_pieces[piece] = squares & black;
+    }
+    pawns_of[WHITE] = white_pieces[PAWN];
+    pawns_of[BLACK] = black_pieces[PAWN];
 
-    // 2. First pass: material, rearmost pawns, and the terms that need
-    // nothing else. Pawns, rooks and kings depend on the whole pawn
-    // structure or on the material, so their squares wait for step 3.
-    int total[2] = {0, 0};
-    int waiting[2][64];
-#ifdef __SSE2__
-    packed_colors colors = pack_colors();
-    uint64_t white = color_mask(colors, WHITE), black = color_mask(colors, BLACK);
-#else
-    uint64_t white = squares_of_color(WHITE), black = squares_of_color(BLACK);
-#endif
-    int white_count = scan_pieces(WHITE, white, &total[WHITE], waiting[WHITE]);
-    int black_count = scan_pieces(BLACK, black, &total[BLACK], waiting[BLACK]);
+    // 2. Knights, bishops, rooks and queens; their material sets the phase.
+    int white_total = eval_pieces(WHITE, white_pieces);
+    int black_total = eval_pieces(BLACK, black_pieces);
 
-    // 3. Second pass: pawns, rooks and kings.
-    total[WHITE] += structure_terms(WHITE, waiting[WHITE], white_count);
-    total[BLACK] += structure_terms(BLACK, waiting[BLACK], black_count);
+    // 3. Pawns and kings, each colour judged by the other's material.
+    white_total += eval_pawns_and_king(WHITE, white_pieces);
+    black_total += eval_pawns_and_king(BLACK, black_pieces);
 
     // 4. From the side to move's point of view.
-    return side_to_move == WHITE ? total[WHITE] - total[BLACK] : total[BLACK] - total[WHITE];
+    return side_to_move == WHITE ? white_total - black_total : black_total - white_total;
 }
