@@ -91,31 +91,26 @@ static int open_centre_penalty(int column) {
     return v;
 }
 
-// Middle-game king term: table plus shelter, scaled by the opposing
-// material. The divisions truncate toward zero.
-static int eval_white_king(int sq) {
-    int k = column_of(sq);
-    int v = king_table_mg[sq];
-    if (k <= 2)
-        v += white_shield_penalty(1) + white_shield_penalty(2) + white_shield_penalty(3) / 2;
-    else if (k >= 5)
-        v += white_shield_penalty(8) + white_shield_penalty(7) + white_shield_penalty(6) / 2;
-    else
-        v += open_centre_penalty(k);
-    return v * piece_material[BLACK] / SHELTER_SCALE;
+static inline int shield_penalty(int color, int f) {
+    return color == WHITE ? white_shield_penalty(f) : black_shield_penalty(f);
 }
 
-static int eval_black_king(int sq) {
+// Middle-game king term: table plus shelter, scaled by the opposing
+// material. The divisions truncate toward zero.
+static inline int eval_king(int color, int sq) {
     int k = column_of(sq);
-    int v = king_table_mg[flip_square[sq]];
+    int v = king_table_mg[color == WHITE ? sq : flip_square[sq]];
     if (k <= 2)
-        v += black_shield_penalty(1) + black_shield_penalty(2) + black_shield_penalty(3) / 2;
+        v += shield_penalty(color, 1) + shield_penalty(color, 2) + shield_penalty(color, 3) / 2;
     else if (k >= 5)
-        v += black_shield_penalty(8) + black_shield_penalty(7) + black_shield_penalty(6) / 2;
+        v += shield_penalty(color, 8) + shield_penalty(color, 7) + shield_penalty(color, 6) / 2;
     else
         v += open_centre_penalty(k);
-    return v * piece_material[WHITE] / SHELTER_SCALE;
+    return v * piece_material[color ^ 1] / SHELTER_SCALE;
 }
+
+static int eval_white_king(int sq) { return eval_king(WHITE, sq); }
+static int eval_black_king(int sq) { return eval_king(BLACK, sq); }
 
 // Rook term: open or half-open file with its table entry, seventh rank.
 static int eval_rook(int color, int sq, int table_index) {
