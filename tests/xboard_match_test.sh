@@ -14,6 +14,8 @@ vorne=${1:?usage: xboard_match_test.sh VORNE_BINARY}
 games=${MATCH_GAMES:-4}
 # Debian installs both programs under /usr/games, often absent from PATH.
 export PATH="$PATH:/usr/games"
+# shellcheck source=xvfb.sh
+source "$(dirname "$0")/xvfb.sh"
 
 for tool in xboard Xvfb fairymax; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -25,31 +27,26 @@ case $vorne in /*) ;; *) vorne="$PWD/$vorne" ;; esac
 [ -x "$vorne" ] || { echo "FAIL: $vorne is not an executable"; exit 1; }
 
 work=$(mktemp -d)
-xvfb_pid=""
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    stop_xvfb
     if [ "${MATCH_KEEP:-0}" = 1 ]; then echo "work folder kept: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 mkdir "$work/home"   # empty HOME: no saved XBoard settings get in
 
-# Xvfb picks a free display itself and writes its number once it is ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-display=$(head -n1 "$work/display" 2>/dev/null)
-if [ -z "$display" ]; then
+if ! start_xvfb "$work"; then
     echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
 fi
 
 # 10 s + 0.1 s per move: vorne spends a 30th of its clock per move, so it
 # should never come near its flag. Pondering off: only two cores to share.
+# vorne is started afresh for every game (-reuseFirst false): it reads no
+# input while it thinks, so when XBoard ends a game on vorne's turn (say by
+# adjudicating a draw after the peer's move) vorne still answers with a move,
+# and the "undo" XBoard then sends would reach the next game after its first
+# moves.
 (cd "$work" && HOME="$work/home" DISPLAY=":$display" timeout -k 10 "${MATCH_TIMEOUT:-300}" \
-    xboard -noGUI -fcp "$vorne" -fd "$work" -firstProtocolVersion 1 -fn VORNE \
+    xboard -noGUI -fcp "$vorne" -fd "$work" -firstProtocolVersion 1 -fn VORNE -reuseFirst false \
         -scp "$(command -v fairymax)" -sn Fairy-Max \
         -mg "$games" -tc 0:10 -inc 0.1 -xponder \
         -autoCallFlag true -testLegality true -testClaims true \

@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# Measures VORNE's strength: XBoard plays a match between VORNE and another
+# engine under a virtual X server, then this script scores the saved PGN.
+#
+# Usage:
+#   run_match.sh VORNE_BINARY OPPONENT_COMMAND GAMES TIME_CONTROL [XBOARD_OPTION...]
+#   run_match.sh --score GAMES.pgn        (only scores a PGN saved earlier)
+#
+#   OPPONENT_COMMAND  the peer with its arguments as one word, e.g. fairymax
+#                     or "phalanx -l-"; found on PATH or under /usr/games.
+#   GAMES             number of games; even, so that every opening line is
+#                     played once with each colour.
+#   TIME_CONTROL      MINUTES:SECONDS+INCREMENT, e.g. 0:30+0.3 (both engines).
+#   XBOARD_OPTION...  passed to XBoard as they are, after all other options,
+#                     e.g. a handicap: -secondTimeOdds 4 gives the opponent a
+#                     quarter of the time (base and increment).
+#
+# Environment:
+#   MATCH_PGN       also copy the games to this file (default: only scored)
+#   MATCH_OPENINGS  opening lines (default: openings.pgn beside this script)
+#   MATCH_KEEP=1    keep the work folder with XBoard's debug log
+#
+# VORNE is XBoard's first engine, the opponent its second. Game 2k-1 and game
+# 2k start from opening line k of the openings file (-loadGameIndex -2), with
+# the colours swapped; after the last line the file starts over.
+set -u
+export LC_ALL=C   # the engine writes Latin-1 bytes; handle them as bytes
+export PATH="$PATH:/usr/games"   # where Debian installs xboard and its peers
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../tests/xvfb.sh
+source "$here/../tests/xvfb.sh"
+
+# score_pgn OPENINGS GAMES.pgn: scores the games for the player named VORNE
+# and tells from which opening line, and with which colour, each game
+# started. Elo: logistic model, Elo = -400 * log10(1/s - 1) for the score s
+# (a draw counts 1/2). The margin is 1.96 standard errors of the mean
+# per-game score, where the per-game variance is sum((x_i - s)^2) / N over
+# the N games (x_i = 1, 1/2 or 0), then converted to Elo with the slope at s:
+# dElo/ds = 400 / (ln(10) * s * (1-s)).
+score_pgn() {
+    awk -v openings="$1" '
+function tag(line,   v) { v = line; sub(/^\[[A-Za-z]+ "/, "", v); sub(/"\]$/, "", v); return v }
+# Moves as one line of SAN without numbers, comments or result.
+function sanline(text,   s) {
+    s = text
+    while (match(s, /\{[^}]*\}/)) s = substr(s, 1, RSTART - 1) " " substr(s, RSTART + RLENGTH)
+    gsub(/\([^()]*\)/, " ", s)
+    gsub(/[0-9]+\.(\.\.)?/, " ", s)
+    gsub(/(1-0|0-1|1\/2-1\/2|\*)[ \t]*$/, " ", s)
+    gsub(/[ \t]+/, " ", s); sub(/^ /, "", s); sub(/ $/, "", s)
+    return s
+}
+function reason_of(text,   s, r) {   # the comment just before the result
+    s = text; r = ""
+    while (match(s, /\{[^}]*\}/)) { r = substr(s, RSTART + 1, RLENGTH - 2); s = substr(s, RSTART + RLENGTH) }
+    gsub(/[ \t]/, "", s)
+    return (s ~ /^(1-0|0-1|1\/2-1\/2|\*)$/) ? r : ""
+}
+function finish(   x, side, reason, line, k, best) {
+    if (!ingame) return
+    ingame = 0; games++
+    side = (white == "VORNE") ? "w" : (black == "VORNE") ? "b" : ""
+    if (side == "") { nobody++; return }
+    opponent = (side == "w") ? black : white
+    if (result == "1/2-1/2") x = 0.5
+    else if (result == "1-0") x = (side == "w") ? 1 : 0
+    else if (result == "0-1") x = (side == "b") ? 1 : 0
+    else { unfinished++; return }
+    n++; sum += x; xs[n] = x
+    if (x == 1) w++; else if (x == 0.5) d++; else l++
+    # Which opening line the game started from: the longest that is a prefix.
+    line = sanline(moves) " "; best = 0
+    for (k = 1; k <= nopen; k++)
+        if (index(line, open[k] " ") == 1 && (best == 0 || length(open[k]) > length(open[best]))) best = k
+    if (best) { played[best, side]++; points[best, side] += x } else unknown++
+    if (x != 0) return
+    reason = reason_of(moves)
+    if (reason ~ /^False/) fault["false claim"]++
+    else if (reason ~ /[Ii]llegal/) fault["illegal move"]++
+    else if (reason ~ /on time/) fault["time"]++
+    else if (reason !~ /mates|[Cc]heckmate|resign|adjudication/) {
+        fault["forfeit"]++; forfeits = forfeits "\n  game " round ": {" reason "}"
+    }
+}
+BEGIN {
+    while (openings != "" && (getline t < openings) > 0) {
+        if (t ~ /^\[Event /) { if (cur != "") open[++nopen] = sanline(cur); cur = " "; name[nopen + 1] = tag(t); continue }
+        if (t !~ /^\[/) cur = cur " " t
+    }
+    if (cur != "") open[++nopen] = sanline(cur)
+}
+/^\[Event / { finish(); ingame = 1; white = black = result = round = moves = ""; next }
+/^\[White "/ { white = tag($0); next }
+/^\[Black "/ { black = tag($0); next }
+/^\[Result "/ { result = tag($0); next }
+/^\[Round "/ { round = tag($0); next }
+/^\[/ { next }
+{ moves = moves " " $0 }
+END {
+    finish()
+    printf "VORNE - %s: %d games scored", opponent, n
+    if (unfinished + nobody) printf " (%d unfinished, %d without VORNE, left out)", unfinished, nobody
+    printf "\n"
+    if (n == 0) exit 1
+    s = sum / n
+    for (i = 1; i <= n; i++) var += (xs[i] - s) ^ 2
+    se = sqrt(var / n) / sqrt(n)
+    printf "VORNE: %d wins, %d draws, %d losses; %.1f/%d = %.1f%%\n", w, d, l, sum, n, 100 * s
+    if (s <= 0 || s >= 1) printf "Elo difference: %sinfinite (score %d%%: no estimate)\n", (s <= 0 ? "-" : "+"), 100 * s
+    else {
+        elo = -400 * log(1 / s - 1) / log(10)
+        margin = 1.96 * se * 400 / (log(10) * s * (1 - s))
+        e = sprintf("%+.0f", elo); if (e == "-0") e = "+0"
+        printf "Elo difference: %s +/- %.0f (95%%)\n", e, margin
+    }
+    printf "VORNE lost by forfeit %d, illegal move %d, false claim %d, time %d%s\n", fault["forfeit"], fault["illegal move"], fault["false claim"], fault["time"], forfeits
+    if (nopen) {
+        print "opening line: VORNE as White (games, points) / as Black (games, points)"
+        for (k = 1; k <= nopen; k++)
+            printf "  %2d %-30s %d, %.1f / %d, %.1f%s\n", k, name[k], played[k, "w"], points[k, "w"], played[k, "b"], points[k, "b"], \
+                (played[k, "w"] != played[k, "b"]) ? "   <- colours unbalanced" : ""
+        if (unknown) printf "  %d games from no line of the file\n", unknown
+    }
+}' "${2:--}"
+}
+
+if [ "${1:-}" = --score ]; then
+    [ $# -eq 2 ] || { echo "usage: run_match.sh --score GAMES.pgn" >&2; exit 2; }
+    score_pgn "${MATCH_OPENINGS:-$here/openings.pgn}" "$2"
+    exit
+fi
+
+if [ $# -lt 4 ]; then
+    sed -n '5,21p' "$0" >&2; exit 2
+fi
+vorne=$1; opponent=$2; games=$3; tc=$4; shift 4
+openings=${MATCH_OPENINGS:-$here/openings.pgn}
+
+case $vorne in /*) ;; *) vorne="$PWD/$vorne" ;; esac
+[ -x "$vorne" ] || { echo "$vorne is not an executable" >&2; exit 2; }
+case $games in ''|*[!0-9]*|0) echo "GAMES must be a positive number" >&2; exit 2 ;; esac
+[ $((games % 2)) -eq 0 ] || echo "warning: an odd number of games leaves one opening with one colour" >&2
+if [[ $tc =~ ^([0-9]+(:[0-9]+)?)\+([0-9]+(\.[0-9]+)?)$ ]]; then
+    base=${BASH_REMATCH[1]}; inc=${BASH_REMATCH[3]}
+else
+    echo "TIME_CONTROL must look like 0:30+0.3 (minutes:seconds+increment)" >&2; exit 2
+fi
+read -r opp_prog opp_args <<<"$opponent"
+opp_path=$(command -v "$opp_prog") || { echo "$opp_prog is not installed" >&2; exit 2; }
+for tool in xboard Xvfb; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 2; }
+done
+[ -r "$openings" ] || { echo "cannot read $openings" >&2; exit 2; }
+case $openings in /*) ;; *) openings="$PWD/$openings" ;; esac
+lines=$(grep -c '^\[Event ' "$openings")
+case ${MATCH_PGN:-} in ''|/*) ;; *) MATCH_PGN="$PWD/$MATCH_PGN" ;; esac
+
+work=$(mktemp -d)
+cleanup() {
+    stop_xvfb
+    if [ "${MATCH_KEEP:-0}" = 1 ]; then echo "work folder kept: $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+mkdir "$work/home"   # empty HOME: no saved XBoard settings get in
+
+start_xvfb "$work" || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+
+# A bound on the whole match: both full clocks of a 150-move game, plus slack.
+seconds=$(awk -v b="$base" -v i="$inc" -v g="$games" 'BEGIN {
+    n = split(b, p, ":"); t = (n == 2) ? p[1] * 60 + p[2] : p[1] * 60
+    printf "%d", g * (2 * (t + 150 * i) + 30) + 120 }')
+
+# (The TimeControl tag that XBoard writes to the PGN drops the fraction of the
+# increment: "20+0" for 0:20+0.2.)
+echo "VORNE - $opponent: $games games at $base+$inc, $lines opening lines${*:+, XBoard options: $*}"
+# Pondering off: two cores are shared. The loaded opening moves are played to
+# both engines at once (-td 0) before they start to think. VORNE is started
+# afresh for every game (-reuseFirst false): it reads no input while it
+# thinks, so when a game ends on its turn (say XBoard adjudicates the
+# fifty-move rule after the peer's move) it still answers with a move, and
+# the "undo" that XBoard then sends to take that move back would arrive only
+# after the next game's opening moves and take back the last of those.
+(cd "$work" && HOME="$work/home" DISPLAY=":$display" timeout -k 10 "$seconds" \
+    xboard -noGUI -fcp "$vorne" -fd "$work" -firstProtocolVersion 1 -fn VORNE -reuseFirst false \
+        -scp "$opp_path${opp_args:+ $opp_args}" -sd "$work" \
+        -mg "$games" -tc "$base" -inc "$inc" -xponder \
+        -lgf "$openings" -lgi -2 -rewindIndex "$lines" -td 0 \
+        -autoCallFlag true -testLegality true -testClaims true \
+        -sgf "$work/games.pgn" -debug -nameOfDebugFile "$work/xboard.log" \
+        -matchPause 1000 -popupExitMessage false -saveSettingsOnExit false \
+        "$@" >"$work/xboard.out" 2>&1)
+status=$?
+touch "$work/games.pgn"
+case $status in
+    0) ;;
+    124|137) echo "xboard did not finish in $seconds s" ;;
+    *) echo "xboard ended with status $status:"; grep -v aplay "$work/xboard.out" | tail -n 5 ;;
+esac
+[ -n "${MATCH_PGN:-}" ] && cp "$work/games.pgn" "$MATCH_PGN"
+score_pgn "$openings" "$work/games.pgn"
