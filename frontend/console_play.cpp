@@ -4,10 +4,6 @@
 #include "console.h"
 #include "frontend.h"
 
-// Milliseconds granted per unit of "st" (the help calls the unit a second).
-static const int ST_UNIT_MS = 1500;
-static const int ST_DEPTH_LIMIT = 64;
-
 // Searches, then plays and shows the engine's move, or gives up playing.
 void engine_turn() {
     find_best_move(1);
@@ -28,17 +24,13 @@ void engine_turn() {
 // "st n": n * 1500 ms per move, depth 64. Without a number nothing changes.
 void command_st() {
     int n;
-    if (!read_int(&n)) return;
-    time_budget_ms = clamp_budget((long long)n * ST_UNIT_MS);
-    depth_limit = ST_DEPTH_LIMIT;
+    if (read_int(&n)) set_time_per_move(n);
 }
 
 // "sd n": depth n, no time limit. Without a number nothing changes.
 void command_sd() {
     int n;
-    if (!read_int(&n)) return;
-    depth_limit = n;
-    time_budget_ms = NO_TIME_LIMIT_MS;
+    if (read_int(&n)) set_search_depth(n);
 }
 
 // "volta": takes back one move, and the engine stops playing.

@@ -45,6 +45,10 @@ int read_int(int *value);
 int read_line(char text[TOKEN_LENGTH + 1]);
 // Parses "<word> <integer>" at the start of line into *value; 0 on no match.
 int parse_command_int(const char *line, const char *word, int *value);
-// A 64-bit product clamped into a budget: above the int range the largest
-// int, below it 0 (a negative budget near the bottom would wrap far ahead).
-int clamp_budget(long long product);
+
+// The limits of the next searches. "st n": n * 1500 ms, depth 64. "sd n":
+// depth n, no time limit. "time t" (centiseconds left): a 30th of it, depth
+// 64. Products beyond the int range clamp to its top, or to 0 below it.
+void set_time_per_move(int units);
+void set_search_depth(int depth);
+void set_clock_time(int centiseconds);

@@ -86,9 +86,3 @@ int parse_command_int(const char *line, const char *word, int *value) {
     *value = saturate(negative ? -magnitude : magnitude);
     return 1;
 }
-
-int clamp_budget(long long product) {
-    if (product > INT_MAX) return INT_MAX;
-    if (product < INT_MIN) return 0;
-    return (int)product;
-}

@@ -7,12 +7,6 @@
 #include "../search/search.h"
 #include "frontend.h"
 
-static const int ST_UNIT_MS = 1500;
-static const int TIMED_DEPTH_LIMIT = 64;
-// "time" gives the remaining clock in centiseconds; each move gets a 30th.
-static const int MS_PER_CENTISECOND = 10;
-static const int MOVES_TO_GO = 30;
-
 static int engine_side;  // xboard mode's own: the colour the engine plays
 static int post_mode;    // output mode of the engine's searches: 0 or 2
 
@@ -73,20 +67,11 @@ static void run_line(const char *line, const char *word) {
     } else if (strcmp(word, "black") == 0) {
         set_side_to_move(BLACK);
     } else if (strcmp(word, "st") == 0) {
-        if (parse_command_int(line, "st", &n)) {
-            time_budget_ms = clamp_budget((long long)n * ST_UNIT_MS);
-            depth_limit = TIMED_DEPTH_LIMIT;
-        }
+        if (parse_command_int(line, "st", &n)) set_time_per_move(n);
     } else if (strcmp(word, "sd") == 0) {
-        if (parse_command_int(line, "sd", &n)) {
-            depth_limit = n;
-            time_budget_ms = NO_TIME_LIMIT_MS;
-        }
+        if (parse_command_int(line, "sd", &n)) set_search_depth(n);
     } else if (strcmp(word, "time") == 0) {
-        if (parse_command_int(line, "time", &n)) {
-            time_budget_ms = clamp_budget((long long)n * MS_PER_CENTISECOND) / MOVES_TO_GO;
-            depth_limit = TIMED_DEPTH_LIMIT;
-        }
+        if (parse_command_int(line, "time", &n)) set_clock_time(n);
     } else if (strcmp(word, "otim") == 0) {
     } else if (strcmp(word, "go") == 0) {
         engine_side = side_to_move;

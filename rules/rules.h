@@ -175,11 +175,6 @@ static inline uint64_t squares_with(const packed_board &packed, int value) {
 }
 #endif
 
-// The squares whose square_color is `color` (EMPTY gives the empty squares).
-static inline uint64_t squares_of_color(int color) {
-    return squares_with(pack_board(square_color), color);
-}
-
 // How often the current placement of pieces occurred in the reversible tail.
 int count_repetitions();
 
