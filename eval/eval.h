@@ -1,9 +1,10 @@
 // Evaluation: the static score of the position for the side to move.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-// ---- Constants -------------------------------------------------------------
+// ---- Constants: the weights (eval_tables.cpp) ------------------------------
 
 extern const int piece_value[6];  // [piece]: material, pawn = 110
 extern const int flip_square[64];  // [square]: vertical mirror, s ^ 56
@@ -19,6 +20,26 @@ extern const int rook_table[64];
 extern const int queen_table[64];
 extern const int king_table_mg[64];
 extern const int king_table_eg[64];
+
+// Above this much opposing non-pawn material a side's pawns and king use
+// their middle-game terms; the king's shelter is scaled by that material
+// divided by SHELTER_SCALE.
+extern const int MIDDLE_GAME_MATERIAL;
+extern const int SHELTER_SCALE;
+// Pawn structure, rooks, and the king's open files in the centre.
+extern const int DOUBLED_PAWN;
+extern const int ISOLATED_PAWN;
+extern const int BACKWARD_PAWN;
+extern const int PASSED_PAWN_PER_RANK;
+extern const int ROOK_OPEN_FILE;
+extern const int ROOK_HALF_OPEN_FILE;
+extern const int ROOK_ON_SEVENTH;
+extern const int KING_OPEN_CENTRE_FILE;
+// [colour][row of the rearmost pawn on a file, 0 / 7 for none]: the shelter
+// penalty of one file in front of the king, for the own pawn and the enemy's.
+using shield_table = std::array<std::array<int, 8>, 2>;
+extern const shield_table shield_own;
+extern const shield_table shield_enemy;
 
 // Material plus the piece-square entry of knights, bishops and queens (whose
 // terms need nothing else from the position), built from the tables above.
@@ -41,3 +62,5 @@ extern const pawn_mask_table pawn_masks;
 
 // Score from the side to move's point of view; recomputed from the board.
 int evaluate();
+// Clears the scratch state evaluate rewrites, as at program start.
+void reset_eval_state();

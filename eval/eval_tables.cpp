@@ -1,5 +1,8 @@
-// Material values and piece-square tables of the evaluation.
+// The weights of the evaluation: material, piece-square tables, pawn
+// structure, rooks and king shelter, and the tables built from them.
 #include "eval.h"
+
+#include "../rules/rules.h"
 
 // [piece]: pawn, knight, bishop, rook, queen, king.
 constexpr int piece_value[6] = {110, 310, 320, 630, 950, 0};
@@ -118,6 +121,36 @@ constexpr int king_table_eg[64] = {
     10, 20, 30, 40, 40, 30, 20, 10,
      0, 10, 20, 30, 30, 20, 10,  0,
 };
+
+constexpr int MIDDLE_GAME_MATERIAL = 1100;
+constexpr int SHELTER_SCALE = 3000;
+constexpr int DOUBLED_PAWN = -15;
+constexpr int ISOLATED_PAWN = -18;
+constexpr int BACKWARD_PAWN = -10;
+constexpr int PASSED_PAWN_PER_RANK = 18;
+constexpr int ROOK_OPEN_FILE = 18;
+constexpr int ROOK_HALF_OPEN_FILE = 21;
+constexpr int ROOK_ON_SEVENTH = 50;
+constexpr int KING_OPEN_CENTRE_FILE = -10;
+
+// White's shelter by the row of its rearmost pawn on the file: own pawn on
+// its second rank 0, third rank -10, none (row 0) -25, elsewhere -20; enemy
+// pawn on White's third rank -10, fourth -5, none (row 7) -15. Black's rows
+// are White's mirrored.
+static constexpr int WHITE_SHIELD_OWN[8] = {-25, -20, -20, -20, -20, -10, 0, -20};
+static constexpr int WHITE_SHIELD_ENEMY[8] = {0, 0, 0, 0, -5, -10, 0, -15};
+
+static constexpr shield_table make_shield(const int (&white)[8]) {
+    shield_table table{};
+    for (int row = 0; row < 8; ++row) {
+        table[WHITE][row] = white[row];
+        table[BLACK][row] = white[7 - row];
+    }
+    return table;
+}
+
+constexpr shield_table shield_own = make_shield(WHITE_SHIELD_OWN);
+constexpr shield_table shield_enemy = make_shield(WHITE_SHIELD_ENEMY);
 
 static constexpr fixed_value_table make_fixed_values() {
     fixed_value_table table{};

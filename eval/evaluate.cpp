@@ -1,5 +1,6 @@
 // The static evaluation: material, piece-square tables, pawn structure,
-// rook files and king shelter, with a per-side choice of game phase.
+// rook files and king shelter, with a per-side choice of game phase. Every
+// term is written once, for a colour; the weights are in eval_tables.cpp.
 //
 // The pieces are found as square masks (bit s for square s) and the pawn
 // structure is read from the pawns' masks, so each call recomputes
@@ -8,21 +9,6 @@
 
 #include "../rules/rules.h"
 
-// Above this much opposing non-pawn material a side's pawns and king use
-// their middle-game terms.
-static const int MIDDLE_GAME_MATERIAL = 1100;
-// The king-shelter term is scaled by opposing material / this.
-static const int SHELTER_SCALE = 3000;
-
-static const int DOUBLED_PAWN = -15;
-static const int ISOLATED_PAWN = -18;
-static const int BACKWARD_PAWN = -10;
-static const int PASSED_PAWN_PER_RANK = 18;
-static const int ROOK_OPEN_FILE = 18;
-static const int ROOK_HALF_OPEN_FILE = 21;
-static const int ROOK_ON_SEVENTH = 50;
-static const int KING_OPEN_CENTRE_FILE = -10;
-
 // The squares of file a; shifted by the column, those of any file.
 static const uint64_t FILE_A_SQUARES = 0x0101010101010101ULL;
 
@@ -30,35 +16,28 @@ static const uint64_t FILE_A_SQUARES = 0x0101010101010101ULL;
 static uint64_t pawns_of[2];   // [colour]: the squares of its pawns
 static int piece_material[2];  // [colour]: non-pawn material, the phase measure
 
+void reset_eval_state() {
+    pawns_of[WHITE] = pawns_of[BLACK] = 0;
+    piece_material[WHITE] = piece_material[BLACK] = 0;
+}
+
 static inline uint64_t file_squares(int column) { return FILE_A_SQUARES << column; }
+
+// The index of a colour's piece on sq into the tables, written from White's side.
+static inline int table_index(int color, int sq) { return color == WHITE ? sq : flip_square[sq]; }
 
 // Row of the rearmost pawn of a colour on a file (numbered 1 to 8), the one
 // nearest its own side: White's highest square there, Black's lowest. A file
 // without one reads row 0 for White and row 7 for Black (the extra bit);
 // neither hides a real pawn, which never stands on rank 8 or rank 1.
-static inline int rearmost_white_row(int f) {
-    return (63 - __builtin_clzll((pawns_of[WHITE] & file_squares(f - 1)) | 1)) >> 3;
-}
-static inline int rearmost_black_row(int f) {
-    return __builtin_ctzll((pawns_of[BLACK] & file_squares(f - 1)) | (1ULL << 63)) >> 3;
+static inline int rearmost_row(int color, int f) {
+    uint64_t pawns = pawns_of[color] & file_squares(f - 1);
+    return color == WHITE ? row_of(highest_square(pawns | 1)) : row_of(lowest_square(pawns | (1ULL << 63)));
 }
 
-// Shelter penalty parts, by the row of the rearmost pawn on the file
-// (0 / 7 meaning none): own pawn on the second rank 0, third rank -10, none
-// -25, elsewhere -20; enemy pawn absent -15, on our third rank -10, fourth -5.
-static const int white_shield_own[8] = {-25, -20, -20, -20, -20, -10, 0, -20};
-static const int white_shield_enemy[8] = {0, 0, 0, 0, -5, -10, 0, -15};
-static const int black_shield_own[8] = {-20, 0, -10, -20, -20, -20, -20, -25};
-static const int black_shield_enemy[8] = {-15, 0, -10, -5, 0, 0, 0, 0};
-
-// Shelter penalty of file f for White's king, 0 down to -40.
-static inline int white_shield_penalty(int f) {
-    return white_shield_own[rearmost_white_row(f)] + white_shield_enemy[rearmost_black_row(f)];
-}
-
-// Shelter penalty of file f for Black's king, 0 down to -40.
-static inline int black_shield_penalty(int f) {
-    return black_shield_own[rearmost_black_row(f)] + black_shield_enemy[rearmost_white_row(f)];
+// Shelter penalty of file f in front of a colour's king, 0 down to -40.
+static inline int shield_penalty(int color, int f) {
+    return shield_own[color][rearmost_row(color, f)] + shield_enemy[color][rearmost_row(color ^ 1, f)];
 }
 
 // Middle-game term of a pawn: table, doubled (an own pawn behind it on its
@@ -69,7 +48,7 @@ static inline int black_shield_penalty(int f) {
 static inline int eval_pawn(int color, int sq) {
     uint64_t own = pawns_of[color], enemy = pawns_of[color ^ 1];
     int r = row_of(sq);
-    int v = pawn_table_mg[color == WHITE ? sq : flip_square[sq]];
+    int v = pawn_table_mg[table_index(color, sq)];
     v += ((own & pawn_masks.behind_on_file[color][sq]) != 0) * DOUBLED_PAWN;
     int isolated = (own & pawn_masks.adjacent_files[column_of(sq)]) == 0;
     int backward = !isolated & ((own & pawn_masks.level_or_behind_beside[color][sq]) == 0);
@@ -78,9 +57,6 @@ static inline int eval_pawn(int color, int sq) {
     v += passed * (color == WHITE ? 7 - r : r) * PASSED_PAWN_PER_RANK;
     return v;
 }
-
-static int eval_white_pawn(int sq) { return eval_pawn(WHITE, sq); }
-static int eval_black_pawn(int sq) { return eval_pawn(BLACK, sq); }
 
 // Penalty for open files at and beside a king on the d- or e-file (files
 // numbered 1 to 8 from the king's column on); the same test for both colours.
@@ -91,15 +67,11 @@ static int open_centre_penalty(int column) {
     return v;
 }
 
-static inline int shield_penalty(int color, int f) {
-    return color == WHITE ? white_shield_penalty(f) : black_shield_penalty(f);
-}
-
 // Middle-game king term: table plus shelter, scaled by the opposing
 // material. The divisions truncate toward zero.
 static inline int eval_king(int color, int sq) {
     int k = column_of(sq);
-    int v = king_table_mg[color == WHITE ? sq : flip_square[sq]];
+    int v = king_table_mg[table_index(color, sq)];
     if (k <= 2)
         v += shield_penalty(color, 1) + shield_penalty(color, 2) + shield_penalty(color, 3) / 2;
     else if (k >= 5)
@@ -109,31 +81,30 @@ static inline int eval_king(int color, int sq) {
     return v * piece_material[color ^ 1] / SHELTER_SCALE;
 }
 
-static int eval_white_king(int sq) { return eval_king(WHITE, sq); }
-static int eval_black_king(int sq) { return eval_king(BLACK, sq); }
-
 // Rook term: open or half-open file with its table entry, seventh rank.
-static int eval_rook(int color, int sq, int table_index) {
+static inline int eval_rook(int color, int sq) {
     uint64_t file = file_squares(column_of(sq));
     int v = 0;
     if ((pawns_of[color] & file) == 0) {
         v += (pawns_of[color ^ 1] & file) == 0 ? ROOK_OPEN_FILE : ROOK_HALF_OPEN_FILE;
-        v += rook_table[table_index];
+        v += rook_table[table_index(color, sq)];
     }
     if (row_of(sq) == (color == WHITE ? 1 : 6)) v += ROOK_ON_SEVENTH;
     return v;
 }
 
 // Material and positional terms of one colour's knights, bishops, rooks and
-// queens; sets piece_material[color], the phase measure.
+// queens; sets piece_material[color], the phase measure. This and the next
+// are forced inline for each colour: left to the compiler, the benchmark
+// runs 9% more instructions (callgrind, "bench").
 static inline __attribute__((always_inline)) int eval_pieces(int color, const uint64_t *pieces) {
     int v = 0, material = 0;
     for (int piece = KNIGHT; piece <= QUEEN; ++piece) {
         for (uint64_t squares = pieces[piece]; squares != 0; squares &= squares - 1) {
-            int sq = __builtin_ctzll(squares);
+            int sq = lowest_square(squares);
             v += fixed_piece_values.value[color][piece][sq];
             material += piece_value[piece];
-            if (piece == ROOK) v += eval_rook(color, sq, color == WHITE ? sq : flip_square[sq]);
+            if (piece == ROOK) v += eval_rook(color, sq);
         }
     }
     piece_material[color] = material;
@@ -145,23 +116,15 @@ static inline __attribute__((always_inline)) int eval_pieces(int color, const ui
 static inline __attribute__((always_inline)) int eval_pawns_and_king(int color, const uint64_t *pieces) {
     int v = 0;
     if (piece_material[color ^ 1] > MIDDLE_GAME_MATERIAL) {
-        for (uint64_t squares = pieces[PAWN]; squares != 0; squares &= squares - 1) {
-            int sq = __builtin_ctzll(squares);
-            v += piece_value[PAWN] + (color == WHITE ? eval_white_pawn(sq) : eval_black_pawn(sq));
-        }
-        for (uint64_t squares = pieces[KING]; squares != 0; squares &= squares - 1) {
-            int sq = __builtin_ctzll(squares);
-            v += color == WHITE ? eval_white_king(sq) : eval_black_king(sq);
-        }
+        for (uint64_t squares = pieces[PAWN]; squares != 0; squares &= squares - 1)
+            v += piece_value[PAWN] + eval_pawn(color, lowest_square(squares));
+        for (uint64_t squares = pieces[KING]; squares != 0; squares &= squares - 1)
+            v += eval_king(color, lowest_square(squares));
     } else {
-        for (uint64_t squares = pieces[PAWN]; squares != 0; squares &= squares - 1) {
-            int sq = __builtin_ctzll(squares);
-            v += piece_value[PAWN] + pawn_table_eg[color == WHITE ? sq : flip_square[sq]];
-        }
-        for (uint64_t squares = pieces[KING]; squares != 0; squares &= squares - 1) {
-            int sq = __builtin_ctzll(squares);
-            v += king_table_eg[color == WHITE ? sq : flip_square[sq]];
-        }
+        for (uint64_t squares = pieces[PAWN]; squares != 0; squares &= squares - 1)
+            v += piece_value[PAWN] + pawn_table_eg[table_index(color, lowest_square(squares))];
+        for (uint64_t squares = pieces[KING]; squares != 0; squares &= squares - 1)
+            v += king_table_eg[table_index(color, lowest_square(squares))];
     }
     return v;
 }
@@ -171,6 +134,7 @@ int evaluate() {
     packed_board colors = pack_board(square_color), kinds = pack_board(square_piece);
     uint64_t white = squares_with(colors, WHITE), black = squares_with(colors, BLACK);
     uint64_t white_pieces[6], black_pieces[6];
+    // Unrolled: 1.3% fewer instructions in the benchmark (callgrind).
 #pragma GCC unroll 6
     for (int piece = PAWN; piece <= KING; ++piece) {
         uint64_t squares = squares_with(kinds, piece);

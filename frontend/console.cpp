@@ -1,15 +1,9 @@
-// Program start, the Portuguese console loop, help text and board diagram.
+// Program start, the Portuguese console loop and its help text.
 #include <cstring>
 
 #include "../rules/rules.h"
-#include "../search/search.h"
 #include "console.h"
 #include "frontend.h"
-
-int console_engine_side;
-
-// [piece]: upper case for White; adding 32 gives Black's lower case.
-static const char piece_letter[] = "PNBRQK";
 
 static const char *const banner_lines[] = {
     "\n",
@@ -34,19 +28,6 @@ static const char *const help_lines[] = {
     "entre com as coordenadas do movimento, Ex., e2e4, e7e8Q\n",
 };
 
-void show_board() {
-    printf("\n8 ");
-    for (int sq = 0; sq < 64; ++sq) {
-        switch (square_color[sq]) {
-        case WHITE: printf(" %c", piece_letter[square_piece[sq]]); break;
-        case BLACK: printf(" %c", piece_letter[square_piece[sq]] + 32); break;
-        default: printf(" ."); break;
-        }
-        if (sq % 8 == 7 && sq != 63) printf("\n%d ", 7 - row_of(sq));
-    }
-    printf("\n\n   a b c d e f g h\n\n");
-}
-
 // Runs one console command; returns 0 when the program is to end.
 static int run_command(const char *token) {
     if (strcmp(token, "on") == 0) {
@@ -61,8 +42,7 @@ static int run_command(const char *token) {
         command_volta();
     } else if (strcmp(token, "novo") == 0) {
         console_engine_side = EMPTY;
-        setup_initial_position();
-        generate_moves();
+        new_game();
     } else if (strcmp(token, "d") == 0) {
         show_board();
     } else if (strcmp(token, "bench") == 0) {
@@ -98,8 +78,7 @@ static void console_loop() {
 
 int run_console() {
     for (const char *line : banner_lines) printf("%s", line);
-    setup_initial_position();
-    generate_moves();
+    new_game();
     console_engine_side = EMPTY;
     time_budget_ms = NO_TIME_LIMIT_MS;
     depth_limit = DEFAULT_DEPTH_LIMIT;

@@ -1,9 +1,6 @@
 // Shared by the console's own files only.
 #pragma once
 
-// The colour the engine plays at the console, or EMPTY.
-extern int console_engine_side;
-
 // Console play: the engine's move, the limit commands, take-back, typed moves.
 void engine_turn();
 void command_st();

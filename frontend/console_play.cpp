@@ -1,22 +1,18 @@
 // Console play: the engine's turn, "st", "sd", "volta" and typed moves.
 #include "../rules/rules.h"
-#include "../search/search.h"
 #include "console.h"
 #include "frontend.h"
 
-// Searches, then plays and shows the engine's move, or gives up playing.
+// Searches, then shows and plays the engine's move, or gives up playing.
 void engine_turn() {
-    find_best_move(1);
-    int move = pv_table[0][0];
+    print_console_header();
+    int move = play_engine_move(report_console_row);
     if (move == 0) {
         printf("(movimento ilegal )\n");
         console_engine_side = EMPTY;
         return;
     }
     printf("Movimento do computador: %s\n", move_to_text(move));
-    make_move(move);  // the search records legal moves only
-    search_ply = 0;
-    generate_moves();
     announce_result();
     show_board();
 }
@@ -35,19 +31,15 @@ void command_sd() {
 
 // "volta": takes back one move, and the engine stops playing.
 void command_volta() {
-    if (game_ply == 0) return;
-    console_engine_side = EMPTY;
-    unmake_move();
-    search_ply = 0;
-    generate_moves();
+    if (take_back_move()) console_engine_side = EMPTY;
 }
 
+// Any other token: a move, with the console's promotion letters.
 void typed_move(const char *token) {
-    if (!match_user_move(token, 'N', 'B', 'R')) {
+    int move = text_to_move(token, 'N', 'B', 'R');
+    if (move == 0 || !play_move(move)) {
         printf("movimento ilegal.\n");
         return;
     }
-    search_ply = 0;
-    generate_moves();
     announce_result();
 }

@@ -1,7 +1,9 @@
-// Front ends: console, xboard mode, move text and results, benchmark.
+// Front ends: the console, xboard mode, the benchmark, and what they share.
 #pragma once
 
 #include <cstdio>
+
+#include "../search/search.h"
 
 // ---- Constants -------------------------------------------------------------
 
@@ -13,26 +15,40 @@ constexpr int TOKEN_LENGTH = 255;  // longest console token / xboard line piece
 // fuzz harness points it elsewhere).
 extern FILE *input_stream;
 
+// The limits of the engine's next searches, set by "st", "sd", "time" and
+// the benchmark.
+extern int time_budget_ms;
+extern int depth_limit;
+
+// Each front end's colour for the engine (EMPTY: it plays neither side), and
+// whether xboard mode posts its thinking.
+extern int console_engine_side;
+extern int xboard_engine_side;
+extern int xboard_post_mode;
+
 // ---- Functions -------------------------------------------------------------
 
 // Program start: banner, initial position, default limits, console loop.
 // Returns the exit status, always 0.
 int run_console();
-// The board diagram, rank 8 first.
-void show_board();
 // Xboard protocol loop; returns on "quit" or at end of input.
 void xboard_mode();
 // The "bench" command: three searches of a fixed position, times and speed.
 void run_benchmark();
 
-// Coordinate text of a move code (e2e4, e7e8q); valid until the next call.
-const char *move_to_text(int move);
-// Plays the move that text names in the current position: 1, or 0 (nothing
-// changed). knight/bishop/rook are the promotion letters of the caller.
-int match_user_move(const char *text, char knight, char bishop, char rook);
-// Writes the result line when the side to move is mated, stalemated, or the
-// game is drawn by repetition or the fifty-move rule.
+// The board diagram, rank 8 first.
+void show_board();
+// Writes the result line when the game has ended (mate, stalemate,
+// repetition, fifty moves); nothing otherwise.
 void announce_result();
+
+// Searches under the current limits and plays the move found: returns it,
+// or 0 when there was none (nothing is played then).
+int play_engine_move(search_reporter reporter);
+// Progress output: the console table's header and rows, xboard's thinking.
+void print_console_header();
+void report_console_row(const search_report &report);
+void report_xboard_line(const search_report &report);
 
 // Input: the next whitespace-delimited token (at most TOKEN_LENGTH bytes);
 // 0 at end of input.
@@ -52,3 +68,8 @@ int parse_command_int(const char *line, const char *word, int *value);
 void set_time_per_move(int units);
 void set_search_depth(int depth);
 void set_clock_time(int centiseconds);
+// The limits above as the search takes them.
+search_limits current_limits();
+
+// Puts every variable above back to its state at program start.
+void reset_frontend_state();

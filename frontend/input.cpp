@@ -5,8 +5,6 @@
 
 #include "frontend.h"
 
-FILE *input_stream = stdin;
-
 // Digits beyond this magnitude cannot change the saturated result.
 static const long long SATURATED_MAGNITUDE = 1LL << 32;
 

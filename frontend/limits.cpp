@@ -1,7 +1,6 @@
 // The search limits as both front ends set them: "st", "sd" and "time".
 #include <climits>
 
-#include "../search/search.h"
 #include "frontend.h"
 
 // Milliseconds per unit of "st" (the help calls the unit a second).
@@ -33,4 +32,11 @@ void set_search_depth(int depth) {
 void set_clock_time(int centiseconds) {
     time_budget_ms = clamp_budget((long long)centiseconds * MS_PER_CENTISECOND) / MOVES_TO_GO;
     depth_limit = TIMED_DEPTH_LIMIT;
+}
+
+search_limits current_limits() {
+    search_limits limits;
+    limits.depth = depth_limit;
+    limits.time_budget_ms = time_budget_ms;
+    return limits;
 }

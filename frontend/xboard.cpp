@@ -4,45 +4,25 @@
 #include <cstring>
 
 #include "../rules/rules.h"
-#include "../search/search.h"
 #include "frontend.h"
-
-static int engine_side;  // xboard mode's own: the colour the engine plays
-static int post_mode;    // output mode of the engine's searches: 0 or 2
-
-// After any change of position: fresh ply-0 list for matching and results.
-static void regenerate() {
-    search_ply = 0;
-    generate_moves();
-}
 
 // Searches and plays the engine's move; with none, the engine stops playing.
 static void engine_move() {
-    find_best_move(post_mode);
-    int move = pv_table[0][0];
+    int move = play_engine_move(xboard_post_mode ? report_xboard_line : nullptr);
     if (move == 0) {
-        engine_side = EMPTY;
+        xboard_engine_side = EMPTY;
         return;
     }
     printf("move %s\n", move_to_text(move));
     fflush(stdout);
-    make_move(move);
-    regenerate();
     announce_result();
     fflush(stdout);
 }
 
-// "white"/"black": that side moves, the engine plays the other. The history
-// restarts; the en-passant square is cleared, since it would belong to the
-// wrong side now.
+// "white"/"black": that side moves, the engine plays the other.
 static void set_side_to_move(int color) {
-    side_to_move = color;
-    other_side = color ^ 1;
-    en_passant_square = -1;
-    search_ply = 0;
-    game_ply = 0;
-    generate_moves();
-    engine_side = color ^ 1;
+    hand_move_to(color);
+    xboard_engine_side = color ^ 1;
 }
 
 static void write_error(const char *word) {
@@ -55,13 +35,12 @@ static void run_line(const char *line, const char *word) {
     int n;
     if (strcmp(word, "xboard") == 0) {
     } else if (strcmp(word, "new") == 0) {
-        setup_initial_position();
-        generate_moves();
-        engine_side = BLACK;
+        new_game();
+        xboard_engine_side = BLACK;
     } else if (strcmp(word, "quit") == 0) {
         // handled by the loop
     } else if (strcmp(word, "force") == 0) {
-        engine_side = EMPTY;
+        xboard_engine_side = EMPTY;
     } else if (strcmp(word, "white") == 0) {
         set_side_to_move(WHITE);
     } else if (strcmp(word, "black") == 0) {
@@ -74,35 +53,33 @@ static void run_line(const char *line, const char *word) {
         if (parse_command_int(line, "time", &n)) set_clock_time(n);
     } else if (strcmp(word, "otim") == 0) {
     } else if (strcmp(word, "go") == 0) {
-        engine_side = side_to_move;
+        xboard_engine_side = side_to_move;
     } else if (strcmp(word, "hint") == 0) {
-        find_best_move(0);
-        if (pv_table[0][0] != 0) {
-            printf("Hint: %s\n", move_to_text(pv_table[0][0]));
+        int move = find_best_move(current_limits(), nullptr);
+        if (move != 0) {
+            printf("Hint: %s\n", move_to_text(move));
             fflush(stdout);
         }
     } else if (strcmp(word, "undo") == 0) {
-        if (game_ply > 0) {
-            unmake_move();
-            regenerate();
-        }
+        take_back_move();
     } else if (strcmp(word, "remove") == 0) {
         if (game_ply > 1) {
-            unmake_move();
-            unmake_move();
-            regenerate();
+            take_back_move();
+            take_back_move();
         }
     } else if (strcmp(word, "post") == 0) {
-        post_mode = 2;
+        xboard_post_mode = 1;
     } else if (strcmp(word, "nopost") == 0) {
-        post_mode = 0;
-    } else if (match_user_move(line, 'n', 'b', 'r')) {
-        // The move text starts at the line's first character.
-        regenerate();
+        xboard_post_mode = 0;
+    } else {
+        // A move: its text starts at the line's first character.
+        int move = text_to_move(line, 'n', 'b', 'r');
+        if (move == 0 || !play_move(move)) {
+            write_error(word);
+            return;
+        }
         announce_result();
         fflush(stdout);
-    } else {
-        write_error(word);
     }
 }
 
@@ -110,15 +87,14 @@ void xboard_mode() {
     // A GUI interrupts its engine before each move; that must not stop us.
     signal(SIGINT, SIG_IGN);
     printf("\n");
-    setup_initial_position();
-    generate_moves();
-    engine_side = EMPTY;
-    post_mode = 0;
+    new_game();
+    xboard_engine_side = EMPTY;
+    xboard_post_mode = 0;
 
     char line[TOKEN_LENGTH + 1];
     char word[TOKEN_LENGTH + 1];
     for (;;) {
-        if (engine_side == side_to_move) {
+        if (xboard_engine_side == side_to_move) {
             engine_move();
             continue;
         }

@@ -1,15 +1,6 @@
-// The position, the board geometry tables and the starting setup.
+// The board geometry, the castling rules, the named positions and their
+// set-up.
 #include "rules.h"
-
-int square_color[64];
-int square_piece[64];
-int side_to_move;
-int other_side;
-int castle_rights;
-int en_passant_square;
-int halfmove_clock;
-int search_ply;
-int game_ply;
 
 // 10x12 frame around the board: -1 marks a step off the board. The two rows
 // above and below catch knight jumps; the side columns catch file wraps.
@@ -78,27 +69,41 @@ static constexpr step_mask_tables make_step_masks() {
 
 constexpr step_mask_tables step_masks = make_step_masks();
 
-const int ray_of_direction[6][8] = {
-    {0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 2, 5, 7, 0, 0, 0, 0},
-    {1, 3, 4, 6, 0, 0, 0, 0},
-    {0, 1, 2, 3, 4, 5, 6, 7},
-    {0, 0, 0, 0, 0, 0, 0, 0},
+// Each sliding direction is one of the queen's, the one with the same step.
+static constexpr direction_table make_ray_of_direction() {
+    direction_table table{};
+    for (int piece = PAWN; piece <= KING; ++piece)
+        for (int dir = 0; slides[piece] && dir < direction_count[piece]; ++dir)
+            for (int queen_dir = 0; queen_dir < 8; ++queen_dir)
+                if (direction_offset[QUEEN][queen_dir] == direction_offset[piece][dir])
+                    table[piece][dir] = queen_dir;
+    return table;
+}
+
+constexpr direction_table ray_of_direction = make_ray_of_direction();
+
+// The four castling moves: king e1/e8 to g or c, the rook from the corner to
+// the square the king crossed.
+constexpr castle_rule castle_rules[4] = {
+    {CR_WHITE_KINGSIDE, WHITE, 60, 62, 63, 61, {61, 62, -1}, {61, 62}},
+    {CR_WHITE_QUEENSIDE, WHITE, 60, 58, 56, 59, {57, 58, 59}, {58, 59}},
+    {CR_BLACK_KINGSIDE, BLACK, 4, 6, 7, 5, {5, 6, -1}, {5, 6}},
+    {CR_BLACK_QUEENSIDE, BLACK, 4, 2, 0, 3, {1, 2, 3}, {2, 3}},
 };
 
 // [square]: ANDed into castle_rights for a move's from and to squares, so a
 // right goes once its king or rook moves or its rook square is captured on.
-const int castle_mask[64] = {
-     7, 15, 15, 15,  3, 15, 15, 11,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    13, 15, 15, 15, 12, 15, 15, 14,
-};
+static constexpr square_table make_castle_mask() {
+    square_table mask{};
+    for (int sq = 0; sq < 64; ++sq) mask[sq] = 15;
+    for (const castle_rule &rule : castle_rules) {
+        mask[rule.king_from] &= ~rule.right;
+        mask[rule.rook_from] &= ~rule.right;
+    }
+    return mask;
+}
+
+constexpr square_table castle_mask = make_castle_mask();
 
 // [square], a8 = 0: the standard starting position.
 const int initial_color[64] = {
@@ -123,22 +128,73 @@ const int initial_piece[64] = {
     3, 1, 2, 4, 5, 2, 1, 3,
 };
 
-// Puts the starting position on the board. History entries, move lists,
-// history scores and search limits are left as they are.
-void setup_initial_position() {
+// [square], a8 = 0: the benchmark's middle-game position, White to move,
+// 1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - - 0 1.
+const int bench_color[64] = {
+    6, 1, 1, 6, 6, 1, 1, 6,
+    1, 6, 6, 6, 6, 1, 1, 1,
+    6, 1, 6, 1, 1, 6, 1, 6,
+    6, 6, 6, 1, 6, 6, 0, 6,
+    6, 6, 1, 0, 6, 6, 6, 6,
+    6, 6, 0, 6, 6, 6, 0, 6,
+    0, 0, 0, 6, 6, 0, 0, 0,
+    0, 6, 0, 6, 0, 6, 0, 6,
+};
+
+const int bench_piece[64] = {
+    6, 3, 2, 6, 6, 3, 5, 6,
+    0, 6, 6, 6, 6, 0, 0, 0,
+    6, 0, 6, 4, 0, 6, 1, 6,
+    6, 6, 6, 1, 6, 6, 1, 6,
+    6, 6, 0, 0, 6, 6, 6, 6,
+    6, 6, 0, 6, 6, 6, 0, 6,
+    0, 0, 4, 6, 6, 0, 2, 0,
+    3, 6, 2, 6, 3, 6, 5, 6,
+};
+
+// The one way a position is put on the board: no history, no search under
+// way. The move lists are left as they are; callers generate when they need.
+void place_position(const position_setup &setup) {
     for (int sq = 0; sq < 64; ++sq) {
-        square_color[sq] = initial_color[sq];
-        square_piece[sq] = initial_piece[sq];
+        square_color[sq] = setup.color[sq];
+        square_piece[sq] = setup.piece[sq];
     }
-    side_to_move = WHITE;
-    other_side = BLACK;
-    castle_rights = 15;
-    en_passant_square = -1;
-    halfmove_clock = 0;
+    side_to_move = setup.side_to_move;
+    other_side = setup.side_to_move ^ 1;
+    castle_rights = setup.castle_rights;
+    en_passant_square = setup.en_passant_square;
+    halfmove_clock = setup.halfmove_clock;
     search_ply = 0;
     game_ply = 0;
     move_list_start[0] = 0;
 }
+
+// The set-up of a board given as two arrays and the rest of the state.
+static position_setup setup_of(const int *color, const int *piece, int side, int rights, int en_passant,
+                               int clock) {
+    position_setup setup;
+    for (int sq = 0; sq < 64; ++sq) {
+        setup.color[sq] = color[sq];
+        setup.piece[sq] = piece[sq];
+    }
+    setup.side_to_move = side;
+    setup.castle_rights = rights;
+    setup.en_passant_square = en_passant;
+    setup.halfmove_clock = clock;
+    return setup;
+}
+
+position_setup named_position(const int *color, const int *piece, int rights) {
+    return setup_of(color, piece, WHITE, rights, -1, 0);
+}
+
+position_setup current_position() {
+    return setup_of(square_color, square_piece, side_to_move, castle_rights, en_passant_square, halfmove_clock);
+}
+
+// History entries, move lists, history scores and search limits are left as
+// they are.
+void setup_initial_position() { place_position(named_position(initial_color, initial_piece, 15)); }
 
 #ifndef NDEBUG
 // Both arrays agree, at most one king a side, sides complement each other,
@@ -157,16 +213,10 @@ int board_is_consistent() {
     if (side_to_move != WHITE && side_to_move != BLACK) return 0;
     if (other_side != 1 - side_to_move) return 0;
     if (castle_rights < 0 || castle_rights > 15) return 0;
-    static const struct { int right, color, king, rook; } homes[4] = {
-        {CR_WHITE_KINGSIDE, WHITE, 60, 63},
-        {CR_WHITE_QUEENSIDE, WHITE, 60, 56},
-        {CR_BLACK_KINGSIDE, BLACK, 4, 7},
-        {CR_BLACK_QUEENSIDE, BLACK, 4, 0},
-    };
-    for (const auto &home : homes) {
-        if (!(castle_rights & home.right)) continue;
-        if (square_color[home.king] != home.color || square_piece[home.king] != KING) return 0;
-        if (square_color[home.rook] != home.color || square_piece[home.rook] != ROOK) return 0;
+    for (const castle_rule &rule : castle_rules) {
+        if (!(castle_rights & rule.right)) continue;
+        if (square_color[rule.king_from] != rule.color || square_piece[rule.king_from] != KING) return 0;
+        if (square_color[rule.rook_from] != rule.color || square_piece[rule.rook_from] != ROOK) return 0;
     }
     if (en_passant_square != -1) {
         // Row 5 (rank 3) when Black is to move, row 2 (rank 6) when White is.

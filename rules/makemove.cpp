@@ -3,23 +3,7 @@
 
 #include "rules.h"
 
-undo_entry game_history[GAME_HISTORY_SIZE];
-
-// Squares a castling move needs, by the king's target square.
-struct castle_rule {
-    int king_to;
-    int empty[3];       // must be empty, -1 past the last
-    int not_attacked[2];
-    int rook_from, rook_to;
-};
-
-static const castle_rule castle_rules[4] = {
-    {62, {61, 62, -1}, {61, 62}, 63, 61},
-    {58, {57, 58, 59}, {58, 59}, 56, 59},
-    {6, {5, 6, -1}, {5, 6}, 7, 5},
-    {2, {1, 2, 3}, {2, 3}, 0, 3},
-};
-
+// The castling rule of a castling move, by the king's target square.
 static const castle_rule &castle_rule_for(int king_to) {
     for (const castle_rule &rule : castle_rules)
         if (rule.king_to == king_to) return rule;
@@ -137,9 +121,9 @@ int square_attacked(int sq, int by) {
 
     // Knights, and kings next to sq.
     for (uint64_t near = step_masks.knight[sq] & attackers; near != 0; near &= near - 1)
-        if (square_piece[__builtin_ctzll(near)] == KNIGHT) return 1;
+        if (square_piece[lowest_square(near)] == KNIGHT) return 1;
     for (uint64_t near = step_masks.king[sq] & attackers; near != 0; near &= near - 1)
-        if (square_piece[__builtin_ctzll(near)] == KING) return 1;
+        if (square_piece[lowest_square(near)] == KING) return 1;
 
     // A pawn of `by` attacks sq from the diagonal square behind it as seen
     // from `by`: below sq for White, above it for Black.
@@ -155,7 +139,7 @@ int square_attacked(int sq, int by) {
     for (int dir = 0; dir < 8; ++dir) {
         uint64_t blockers = step_masks.ray[dir][sq] & occupied;
         if (blockers == 0) continue;
-        int nearest = dir < 4 ? 63 - __builtin_clzll(blockers) : __builtin_ctzll(blockers);
+        int nearest = dir < 4 ? highest_square(blockers) : lowest_square(blockers);
         if (!(attackers >> nearest & 1)) continue;
         int diagonal = dir == 0 || dir == 2 || dir == 5 || dir == 7;
         int movers = bit(QUEEN) | (diagonal ? bit(BISHOP) : bit(ROOK));

@@ -1,10 +1,6 @@
 // Pseudo-legal move generation into the shared move stack.
 #include "rules.h"
 
-gen_entry move_stack[MOVE_STACK_SIZE];
-int move_list_start[PLY_LIMIT];
-int history_score[64][64];
-
 // Base of the ordering scores of captures and promotions.
 static const int CAPTURE_SCORE_BASE = 1000000;
 
@@ -47,15 +43,12 @@ static void push_move(int from, int to, int bits) {
     append_entry(from, to, 0, bits, score);
 }
 
-// Castling entries from the rights alone; make_move tests the conditions.
+// Castling entries from the rights alone, kingside first; make_move tests
+// the conditions.
 static void push_castling_moves() {
-    if (side_to_move == WHITE) {
-        if (castle_rights & CR_WHITE_KINGSIDE) push_move(60, 62, MF_CASTLE);
-        if (castle_rights & CR_WHITE_QUEENSIDE) push_move(60, 58, MF_CASTLE);
-    } else {
-        if (castle_rights & CR_BLACK_KINGSIDE) push_move(4, 6, MF_CASTLE);
-        if (castle_rights & CR_BLACK_QUEENSIDE) push_move(4, 2, MF_CASTLE);
-    }
+    for (const castle_rule &rule : castle_rules)
+        if (rule.color == side_to_move && (castle_rights & rule.right))
+            push_move(rule.king_from, rule.king_to, MF_CASTLE);
 }
 
 // En passant captures onto the skipped square: the a-file side pawn first.
@@ -93,9 +86,6 @@ static void push_pawn_captures(int sq) {
 // squares run nearest first, upward for a positive step, downward for a
 // negative one. So the lists come out in generation order, as a step-by-step
 // walk over the frame would give them.
-
-static inline int lowest_square(uint64_t squares) { return __builtin_ctzll(squares); }
-static inline int highest_square(uint64_t squares) { return 63 - __builtin_clzll(squares); }
 
 // Single-step targets of a knight or king, not onto its own side's pieces.
 static void push_steps(int sq, uint64_t targets, uint64_t enemy) {

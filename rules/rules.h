@@ -1,6 +1,8 @@
-// Position and rules: the board, move generation, make/take back, repetition.
+// Position and rules: the board, move generation, make/take back, repetition,
+// move text, and the game API through which the front ends drive a game.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #ifdef __SSE2__
@@ -63,8 +65,52 @@ struct undo_entry {
     int halfmove_clock;
 };
 
+// One castling move: the right it needs, the king's and the rook's squares,
+// the squares between that must be empty and those the king crosses, which
+// must not be attacked (-1 past the last).
+struct castle_rule {
+    int right, color;
+    int king_from, king_to;
+    int rook_from, rook_to;
+    int empty[3];
+    int not_attacked[2];
+};
+
+// The board geometry as square masks (bit s for square s), for generation and
+// attack tests that look along a whole line at once.
+struct step_mask_tables {
+    uint64_t knight[64];  // [from]: the squares a knight reaches
+    uint64_t king[64];    // [from]: the squares a king reaches
+    uint64_t ray[8][64];  // [queen direction][from]: the squares up to the edge
+};
+
+// A whole position as a set-up puts it on the board.
+struct position_setup {
+    int color[64], piece[64];  // as square_color and square_piece
+    int side_to_move, castle_rights, en_passant_square, halfmove_clock;
+};
+
+// Where the game stands after the last move, in the order the announcement
+// tests it: no legal move first, then the repetition, then the fifty moves.
+enum game_state {
+    GAME_PLAYING,
+    GAME_WHITE_MATES,
+    GAME_BLACK_MATES,
+    GAME_STALEMATE,
+    GAME_REPETITION,
+    GAME_FIFTY_MOVES,
+};
+
+// Tables built at compile time from others, indexed like plain arrays.
+using square_table = std::array<int, 64>;                    // [square]
+using direction_table = std::array<std::array<int, 8>, 6>;  // [piece][direction]
+
 static inline int row_of(int sq) { return sq >> 3; }
 static inline int column_of(int sq) { return sq & 7; }
+
+// Bit scans of a non-empty square mask: the lowest and the highest square.
+static inline int lowest_square(uint64_t squares) { return __builtin_ctzll(squares); }
+static inline int highest_square(uint64_t squares) { return 63 - __builtin_clzll(squares); }
 
 // ---- State -----------------------------------------------------------------
 
@@ -85,21 +131,16 @@ extern const int mailbox64[64];
 extern const int slides[6];
 extern const int direction_count[6];
 extern const int direction_offset[6][8];
-extern const int castle_mask[64];
-
-// The board geometry as square masks (bit s for square s), for generation and
-// attack tests that look along a whole line at once.
-struct step_mask_tables {
-    uint64_t knight[64];  // [from]: the squares a knight reaches
-    uint64_t king[64];    // [from]: the squares a king reaches
-    uint64_t ray[8][64];  // [queen direction][from]: the squares up to the edge
-};
+extern const castle_rule castle_rules[4];  // White's, then Black's; kingside first
+extern const square_table castle_mask;
 extern const step_mask_tables step_masks;
 // [piece][direction]: the queen direction, index into step_masks.ray, of a
 // sliding piece's direction_offset entry.
-extern const int ray_of_direction[6][8];
+extern const direction_table ray_of_direction;
 extern const int initial_color[64];
 extern const int initial_piece[64];
+extern const int bench_color[64];
+extern const int bench_piece[64];
 
 // Move lists (movegen.cpp). Ply p's moves are
 // move_stack[move_list_start[p] .. move_list_start[p + 1] - 1].
@@ -112,6 +153,13 @@ extern undo_entry game_history[GAME_HISTORY_SIZE];
 
 // ---- Functions -------------------------------------------------------------
 
+// Puts a position on the board with an empty history; the move lists are left.
+void place_position(const position_setup &setup);
+// The set-up of a position given by its board: White to move, no en-passant
+// square, clock 0.
+position_setup named_position(const int *color, const int *piece, int rights);
+// The position on the board now, as a set-up that puts it back.
+position_setup current_position();
 // Puts the standard starting position on the board and empties the history.
 void setup_initial_position();
 
@@ -130,9 +178,52 @@ int square_attacked(int sq, int by);
 // 1 when color's king is attacked, or when color has no king.
 int side_in_check(int color);
 
+// How often the current placement of pieces occurred in the reversible tail.
+int count_repetitions();
+
+// Coordinate text of a move code (e2e4, e7e8q); valid until the next call.
+const char *move_to_text(int move);
+// The move of ply 0's list that coordinate text names, or 0. The letters
+// name the knight, bishop and rook promotions; any other makes a queen.
+int text_to_move(const char *text, char knight, char bishop, char rook);
+
+// Puts every variable above back to its state at program start.
+void reset_rules_state();
+
+#ifndef NDEBUG
+// Debug-only invariant check of the position.
+int board_is_consistent();
+#endif
+
+// ---- Game API --------------------------------------------------------------
+// What a front end does with a game. Each call that changes the position
+// leaves search_ply at 0 and ply 0's list holding the position's moves.
+
+// The starting position / the benchmark's position, with an empty history.
+void new_game();
+void setup_bench_position();
+// A position in FEN (four or six fields). Returns 0 when it is set up;
+// otherwise a message saying what is wrong, and the position is unchanged.
+const char *setup_fen_position(const char *fen);
+// Reads FEN into *setup without judging the position: 0, or a message.
+const char *parse_fen(const char *fen, position_setup *setup);
+
+// Plays a move at the root: 1, or 0 when it is illegal or the history has no
+// room for it and the probe after it (nothing changed then).
+int play_move(int move);
+// Takes back the last move: 1, or 0 when there is none.
+int take_back_move();
+// The colour to move becomes `color`, without a move; the history restarts.
+void hand_move_to(int color);
+// Whether the game has ended, and how.
+game_state current_game_state();
+
+// ---- Square masks ----------------------------------------------------------
 // Squares as 64-bit masks, bit s for square s, computed from the board on
 // every call: a fast way to find the pieces to visit. With SSE2 sixteen
-// entries of a board array are packed into bytes and compared at once.
+// entries of a board array are packed into bytes and compared at once. The
+// loops are unrolled by pragma: without it the benchmark runs 15% more
+// instructions (callgrind, "bench").
 #ifdef __SSE2__
 struct packed_board {
     __m128i bytes[4];  // entries 16k .. 16k + 15 of a board array, as bytes
@@ -173,12 +264,4 @@ static inline uint64_t squares_with(const packed_board &packed, int value) {
         if (packed.board[sq] == value) mask |= (uint64_t)1 << sq;
     return mask;
 }
-#endif
-
-// How often the current placement of pieces occurred in the reversible tail.
-int count_repetitions();
-
-#ifndef NDEBUG
-// Debug-only invariant check of the position.
-int board_is_consistent();
 #endif

@@ -4,11 +4,6 @@
 #include "../eval/eval.h"
 #include "search.h"
 
-int64_t node_count;
-int pv_table[PLY_LIMIT][PLY_LIMIT];
-int pv_len[PLY_LIMIT];
-int on_pv_path;
-
 // The clock is read only every 1024 nodes.
 static const int64_t CLOCK_POLL_MASK = 1023;
 

@@ -13,6 +13,27 @@ constexpr int PV_BONUS = 10000000;       // ordering bonus of the previous line'
 constexpr int NO_TIME_LIMIT_MS = 33554432;  // 2^25 ms: in effect only depth counts
 constexpr int DEFAULT_DEPTH_LIMIT = 5;
 
+// ---- Types -----------------------------------------------------------------
+
+// What one search may spend.
+struct search_limits {
+    int depth;           // the last iteration; below 1 none runs
+    int time_budget_ms;  // from the start; 0 or less stops at the first clock poll
+};
+
+// What the driver hands its reporter after each completed iteration.
+struct search_report {
+    int depth;
+    int score;          // for the side to move; beyond MATE_THRESHOLD a mate
+    int64_t nodes;      // since the search began, over all its iterations
+    int elapsed_ms;     // since the search began, read after the iteration
+    const int *line;    // the best line, line_length move codes
+    int line_length;
+};
+
+// Called after each completed iteration; may print, must not touch the search.
+typedef void (*search_reporter)(const search_report &report);
+
 // ---- State -----------------------------------------------------------------
 
 // Nodes of the current find_best_move call, over all its iterations.
@@ -25,10 +46,9 @@ extern int search_aborted;     // 1 once the deadline abandoned the search
 extern int search_deadline_ms;
 extern int search_start_ms;
 extern int clock_has_ms;       // 1 once a clock reading had a millisecond part
-
-// Limits of each search; written by the front ends, read by the driver.
-extern int time_budget_ms;
-extern int depth_limit;
+// Added to every clock reading, so that tests can put the clock anywhere on
+// its 32-bit circle (near the wrap above all); 0 in the program.
+extern int clock_offset_ms;
 
 // Upper bounds on every search's depth and budget, for test harnesses (the
 // fuzzers keep searches short with them). The program never lowers them.
@@ -48,10 +68,17 @@ void boost_pv_move();
 
 // Wall-clock milliseconds, a wrapping 32-bit counter; compare differences only.
 int get_ms();
+// A clock reading ms later / the milliseconds from one reading to another,
+// both in the clock's wrapping arithmetic.
+static inline int clock_plus_ms(int reading, int ms) { return (int)((uint32_t)reading + (uint32_t)ms); }
+static inline int clock_diff_ms(int later, int earlier) { return (int)((uint32_t)later - (uint32_t)earlier); }
 // Abandons the search (jumps back into find_best_move) once the deadline passed.
 void check_time();
 
-// Searches the position at depths 1, 2, ... under the limits. output_mode:
-// 0 silent, 1 console table, 2 xboard thinking lines. The chosen move is left
-// in pv_table[0][0], 0 for none.
-void find_best_move(int output_mode);
+// Searches the position at depths 1, 2, ... under the limits, handing each
+// completed iteration to the reporter (none: 0). Returns the chosen move, 0
+// for none. The position is as before; ply 0's list holds its moves, reordered.
+int find_best_move(const search_limits &limits, search_reporter reporter);
+
+// Puts every variable above back to its state at program start.
+void reset_search_state();

@@ -1,64 +1,19 @@
 #include "fen.h"
 
-#include <cctype>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
-#include "frontend/frontend.h"
 #include "rules/rules.h"
 
-static int piece_of_letter(char letter) {
-    switch (tolower((unsigned char)letter)) {
-    case 'p': return PAWN;
-    case 'n': return KNIGHT;
-    case 'b': return BISHOP;
-    case 'r': return ROOK;
-    case 'q': return QUEEN;
-    case 'k': return KING;
-    default: return -1;
-    }
-}
+const char *const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 int square_of(const char *name) { return (name[0] - 'a') + 8 * ('8' - name[1]); }
 
 bool load_fen(const std::string &fen) {
-    std::istringstream in(fen);
-    std::string board, side, castling = "-", ep = "-";
-    int halfmove = 0;
-    if (!(in >> board >> side)) return false;
-    in >> castling >> ep >> halfmove;
-
-    int sq = 0;
-    for (char c : board) {
-        if (c == '/') continue;
-        if (isdigit((unsigned char)c)) {
-            for (int i = 0; i < c - '0'; ++i, ++sq) {
-                if (sq >= 64) return false;
-                square_color[sq] = square_piece[sq] = EMPTY;
-            }
-            continue;
-        }
-        int piece = piece_of_letter(c);
-        if (piece < 0 || sq >= 64) return false;
-        square_color[sq] = isupper((unsigned char)c) ? WHITE : BLACK;
-        square_piece[sq] = piece;
-        ++sq;
-    }
-    if (sq != 64) return false;
-    side_to_move = side == "b" ? BLACK : WHITE;
-    other_side = side_to_move ^ 1;
-    castle_rights = 0;
-    for (char c : castling) {
-        if (c == 'K') castle_rights |= CR_WHITE_KINGSIDE;
-        if (c == 'Q') castle_rights |= CR_WHITE_QUEENSIDE;
-        if (c == 'k') castle_rights |= CR_BLACK_KINGSIDE;
-        if (c == 'q') castle_rights |= CR_BLACK_QUEENSIDE;
-    }
-    en_passant_square = ep == "-" ? -1 : square_of(ep.c_str());
-    halfmove_clock = halfmove;
-    search_ply = 0;
-    game_ply = 0;
-    move_list_start[0] = 0;
+    position_setup setup;
+    if (parse_fen(fen.c_str(), &setup) != nullptr) return false;
+    place_position(setup);
     generate_moves();
     return true;
 }
@@ -97,13 +52,23 @@ position_snapshot take_snapshot() {
     return s;
 }
 
+int type_move(const char *text) {
+    int move = text_to_move(text, 'N', 'B', 'R');
+    return move != 0 && play_move(move);
+}
+
 bool play_moves(const std::string &moves) {
     std::istringstream in(moves);
     std::string text;
-    while (in >> text) {
-        if (!match_user_move(text.c_str(), 'N', 'B', 'R')) return false;
-        search_ply = 0;
-        generate_moves();
-    }
+    while (in >> text)
+        if (!type_move(text.c_str())) return false;
     return true;
+}
+
+long long bench_node_count() {
+    std::ifstream transcript(TRANSCRIPT_DIR "/bench.out");
+    std::string line;
+    while (std::getline(transcript, line))
+        if (line.compare(0, 7, "Nodes: ") == 0) return std::stoll(line.substr(7));
+    return -1;
 }

@@ -1,11 +1,16 @@
-// Test-only helpers: set a position from FEN, perft, and a position snapshot.
+// Test-only helpers: positions from FEN without the legality checks of the
+// game API, perft, a position snapshot, and the files the tests share.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Puts the FEN position on the board with an empty history, search_ply 0 and
-// ply 0's move list generated. Returns false on malformed FEN.
+// The starting position, as FEN.
+extern const char *const START_FEN;
+
+// Puts the FEN position on the board as the game API does (empty history,
+// search_ply 0, ply 0's list generated), but also positions a game cannot
+// reach: no king, a stray en-passant square. false on malformed FEN.
 bool load_fen(const std::string &fen);
 
 // Leaf count of the legal move tree to `depth`.
@@ -20,9 +25,14 @@ struct position_snapshot {
 };
 position_snapshot take_snapshot();
 
-// Plays space-separated coordinate moves from the current position (as the
-// console does, regenerating after each); false if one is illegal.
+// Plays one move typed at the console (its promotion letters N, B, R), as
+// the console does: 1, or 0 with nothing changed.
+int type_move(const char *text);
+// Plays space-separated moves typed at the console; false if one is illegal.
 bool play_moves(const std::string &moves);
 
 // Square number of coordinate text such as "e4".
 int square_of(const char *name);
+
+// The benchmark's node count, from the transcript of "bench" that shows it.
+long long bench_node_count();

@@ -26,7 +26,6 @@
 
 namespace {
 
-const char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const std::string BANNER =
     "\nVORNE - programa de xadrez \nversao 1.0 \nAviso: sem garantia de qualquer tipo.\n\n"
     "Ajuda: digite \"ajuda\" para ver os comandos.\n\n";
@@ -190,7 +189,11 @@ struct table_edge {
 // Depth 3 from the start position without castling rights (castling entries
 // are listed from the rights alone, so with them the list has 22), with the
 // root's list placed at the given ply and stack index: 20 moves, no captures.
-const char NO_CASTLING_START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1";
+void start_without_castling_rights() {
+    ASSERT_TRUE(load_fen(START_FEN));
+    castle_rights = 0;
+    generate_moves();
+}
 const table_edge TABLE_EDGES[] = {
     {"room for exactly the root's 20 moves", 0, MOVE_STACK_SIZE - 20, true},
     {"one entry short of the root's list", 0, MOVE_STACK_SIZE - 19, false},
@@ -202,7 +205,7 @@ const table_edge TABLE_EDGES[] = {
 TEST(TableLimits, SearchNodesWithoutRoomReturnTheStaticEvaluation) {
     for (const table_edge &edge : TABLE_EDGES) {
         SCOPED_TRACE(edge.what);
-        ASSERT_TRUE(load_fen(NO_CASTLING_START_FEN));
+        start_without_castling_rights();
         int expected = edge.children_static ? one_ply_score() : evaluate();
         position_snapshot before = take_snapshot();
 
@@ -380,9 +383,7 @@ TEST(SearchLimits, BudgetsNearTheBottomOfTheRangeStopAtTheFirstPoll) {
     // wrap to a deadline weeks ahead once the first poll comes more than
     // about a second late; every budget of 0 or less must mean "now".
     ASSERT_TRUE(load_fen(START_FEN));
-    depth_limit = 1;
-    time_budget_ms = -2147482500;
-    find_best_move(0);
+    find_best_move(search_limits{1, -2147482500}, nullptr);
     EXPECT_EQ(search_deadline_ms, search_start_ms);
 }
 

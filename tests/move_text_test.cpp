@@ -1,5 +1,6 @@
-// Move text and results: move_to_text, match_user_move, announce_result and
-// the game-history limit on typed moves.
+// Move text and results: move_to_text, text_to_move with play_move as the
+// front ends use them, announce_result and the game-history limit on typed
+// moves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +15,6 @@
 
 namespace {
 
-const char *const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 const std::string WHITE_MATED = "0-1 {Pretas dao Mate}\n";
 const std::string BLACK_MATED = "1-0 {Brancas dao Mate}\n";
 const std::string STALEMATE = "1/2-1/2 {empatam}\n";
@@ -25,10 +24,11 @@ const std::string FIFTY_MOVES = "1/2-1/2 {empate - regra dos 50 lances}\n";
 
 const char *const KNIGHTS_DANCE[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
 
-// What the front ends do after every accepted move.
-void after_move() {
-    search_ply = 0;
-    generate_moves();
+// A typed move as the front ends take it, with their promotion letters: the
+// move the text names, played. 1, or 0 with nothing changed.
+int match_user_move(const char *text, char knight, char bishop, char rook) {
+    int move = text_to_move(text, knight, bishop, rook);
+    return move != 0 && play_move(move);
 }
 
 std::string announce() {
@@ -89,7 +89,7 @@ TEST(MoveToText, WritesSquaresAndALowerCasePromotionLetter) {
     for (const text_case &c : cases) EXPECT_STREQ(move_to_text(c.move), c.text);
 }
 
-// ---- match_user_move ---------------------------------------------------------
+// ---- Typed moves: text_to_move and play_move ---------------------------------
 
 TEST(MatchUserMove, InitialPositionTexts) {
     struct match_case {
@@ -272,12 +272,11 @@ TEST(AnnounceResultLines, RepetitionNeedsACountOfExactlyThreeAndBeatsFiftyMoves)
         cases[1].expected[ply] = repeated ? REPETITION : ply >= 4 ? FIFTY_MOVES : "";
     }
     for (const dance_case &c : cases) {
-        ASSERT_TRUE(load_fen(std::string("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - ") +
-                             std::to_string(c.start_clock) + " 1"));
+        std::string fen = START_FEN;
+        ASSERT_TRUE(load_fen(fen.replace(fen.size() - 3, 1, std::to_string(c.start_clock))));
         for (int ply = 1; ply <= 16; ++ply) {
             SCOPED_TRACE("clock from " + std::to_string(c.start_clock) + ", ply " + std::to_string(ply));
             ASSERT_EQ(match_user_move(KNIGHTS_DANCE[(ply - 1) % 4], 'N', 'B', 'R'), 1);
-            after_move();
             EXPECT_EQ(announce(), c.expected[ply]);
         }
     }
@@ -314,7 +313,6 @@ TEST(GameHistoryLimit, TypedMovesStopAt799SoTheProbeFitsInTheLastEntry) {
     for (int ply = 0; ply < GAME_HISTORY_SIZE - 1; ++ply) {
         if (!match_user_move(KNIGHTS_DANCE[ply % 4], 'N', 'B', 'R')) break;
         ++accepted;
-        after_move();
         announce_result();
     }
     testing::internal::GetCapturedStdout();

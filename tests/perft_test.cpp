@@ -1,24 +1,50 @@
-// Perft: move generation and make/take back against published leaf counts.
+// Perft: move generation and make/take back against published leaf counts,
+// read from perft_cases.txt (perf/compare.sh checks its count there too).
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "fen.h"
 #include "rules/rules.h"
 
+namespace {
+
 struct perft_case {
-    const char *name;
-    const char *fen;
+    std::string name;
+    std::string fen;
     int depth;
     uint64_t nodes;
 };
 
-static const perft_case perft_cases[] = {
-    {"initial", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5, 4865609},
-    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 4, 4085603},
-    {"rook_endgame_en_passant", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5, 674624},
-    {"promotions_and_castling", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4, 422333},
-    {"discovered_checks", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 4, 2103487},
-    {"symmetric_middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4, 3894594},
-};
+void PrintTo(const perft_case &c, std::ostream *os) { *os << c.name << " to depth " << c.depth; }
+
+std::string trimmed(const std::string &text) {
+    size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+// Lines "name ; FEN or startpos ; depth ; leaves"; # starts a comment.
+std::vector<perft_case> read_cases() {
+    std::vector<perft_case> cases;
+    std::ifstream file(PERFT_CASES);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, ';');) fields.push_back(trimmed(field));
+        if (fields.size() != 4) {
+            ADD_FAILURE() << "bad perft case line: " << line;
+            continue;
+        }
+        std::string fen = fields[1] == "startpos" ? START_FEN : fields[1];
+        cases.push_back({fields[0], fen, std::stoi(fields[2]), std::stoull(fields[3])});
+    }
+    return cases;
+}
 
 class Perft : public ::testing::TestWithParam<perft_case> {};
 
@@ -32,7 +58,7 @@ TEST_P(Perft, LeafCountMatchesAndPositionIsRestored) {
     EXPECT_TRUE(take_snapshot() == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, Perft, ::testing::ValuesIn(perft_cases),
-                         [](const ::testing::TestParamInfo<perft_case> &param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Positions, Perft, ::testing::ValuesIn(read_cases()),
+                         [](const ::testing::TestParamInfo<perft_case> &param) { return param.param.name; });
+
+}  // namespace

@@ -14,8 +14,6 @@
 
 namespace {
 
-const char *const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 constexpr int CAPTURE_BASE = 1000000;
 // Stands for "scored from history_score" in the expected lists below.
 constexpr int FROM_HISTORY = -1;
@@ -124,7 +122,8 @@ TEST_F(Rules, InitialPositionListsTwentyTwoEntriesInGenerationOrder) {
     ASSERT_TRUE(load_fen("4k3/8/8/8/8/8/8/4K3 b - e3 7 1"));  // leftovers for the setup to clear
     setup_initial_position();
     generate_moves();
-    EXPECT_EQ(placement(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    const std::string start = START_FEN;
+    EXPECT_EQ(placement(), start.substr(0, start.find(' ')));
     EXPECT_EQ(side_to_move, WHITE);
     EXPECT_EQ(other_side, BLACK);
     EXPECT_EQ(castle_rights, 15);
@@ -641,7 +640,7 @@ TEST_F(Rules, ScanCoversHalfmoveClockPlusOneEntriesDownToEntryZero) {
 
 // ---- Take-back at the front ends ---------------------------------------------
 
-// The front ends take a move back with search_ply at 0 and reset it to 0
+// The game API takes a move back with search_ply at 0 and resets it to 0
 // afterwards, so unmake_move passes through search_ply -1 on that path.
 TEST_F(Rules, TakeBackFromSearchPlyZeroAsTheFrontEndsDo) {
     ASSERT_TRUE(load_fen(START_FEN));

@@ -15,15 +15,6 @@
 
 namespace {
 
-const char *const kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-// The benchmark position, set up as "bench" does: no castling rights, no
-// en passant square, clock 0, empty history.
-const char *const kBenchFen = "1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - - 0 1";
-
-void start_position() {
-    setup_initial_position();
-    generate_moves();
-}
 
 // One row of the console progress table.
 struct progress_row {
@@ -33,13 +24,20 @@ struct progress_row {
     std::string pv;  // the moves after the two spaces, blank-separated
 };
 
-// Runs one search under explicit limits and returns what it printed.
-std::string search(int output_mode, int depth, int budget_ms) {
-    depth_limit = depth;
-    time_budget_ms = budget_ms;
+// Output of a search, as the front ends print it.
+enum output_mode { SILENT, CONSOLE_TABLE, XBOARD_THINKING };
+
+// Runs one search under explicit limits and returns what was printed: the
+// console table has its header printed first, as the console does. The move
+// returned must be the root line's first entry.
+std::string search(output_mode output, int depth, int budget_ms) {
+    static const search_reporter reporters[] = {nullptr, report_console_row, report_xboard_line};
     testing::internal::CaptureStdout();
-    find_best_move(output_mode);
-    return testing::internal::GetCapturedStdout();
+    if (output == CONSOLE_TABLE) print_console_header();
+    int move = find_best_move(search_limits{depth, budget_ms}, reporters[output]);
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(move, pv_table[0][0]);
+    return printed;
 }
 
 // Splits console table output into rows; the header must come first.
@@ -81,7 +79,7 @@ void prepare_direct_search() {
     on_pv_path = 0;
     memset(pv_table, 0, sizeof pv_table);
     memset(history_score, 0, sizeof history_score);
-    search_deadline_ms = get_ms() + 1000000;
+    search_deadline_ms = clock_plus_ms(get_ms(), 1000000);
 }
 
 // ---- Node counts and progress output ---------------------------------------
@@ -90,8 +88,8 @@ void prepare_direct_search() {
 // of the 20 legal moves. e2e4 is best by 13 (its worked static score), so
 // the row reads 21 nodes, score 13, line e2e4.
 TEST(SearchOutput, ConsoleTableRowIsExact) {
-    start_position();
-    EXPECT_EQ(search(1, 1, NO_TIME_LIMIT_MS),
+    new_game();
+    EXPECT_EQ(search(CONSOLE_TABLE, 1, NO_TIME_LIMIT_MS),
               "ply      nodes  score  pv\n"
               "  1         21     13  e2e4\n");
     EXPECT_EQ(node_count, 21);
@@ -100,8 +98,8 @@ TEST(SearchOutput, ConsoleTableRowIsExact) {
 
 // Xboard thinking line: depth, score, centiseconds, nodes, line; no header.
 TEST(SearchOutput, XboardThinkingLine) {
-    start_position();
-    std::string out = search(2, 1, NO_TIME_LIMIT_MS);
+    new_game();
+    std::string out = search(XBOARD_THINKING, 1, NO_TIME_LIMIT_MS);
     int centiseconds = -1;
     ASSERT_EQ(sscanf(out.c_str(), "1 13 %d ", &centiseconds), 1) << out;
     // Timing: a 21-node search takes next to nothing.
@@ -111,18 +109,18 @@ TEST(SearchOutput, XboardThinkingLine) {
 }
 
 TEST(SearchOutput, SilentModePrintsNothing) {
-    start_position();
-    EXPECT_EQ(search(0, 2, NO_TIME_LIMIT_MS), "");
+    new_game();
+    EXPECT_EQ(search(SILENT, 2, NO_TIME_LIMIT_MS), "");
     EXPECT_NE(pv_table[0][0], 0);
 }
 
 // No iteration runs below depth 1: the header alone in mode 1, no move.
 TEST(SearchOutput, DepthLimitBelowOneYieldsNoMove) {
     for (int depth : {0, -3}) {
-        start_position();
-        EXPECT_EQ(search(1, depth, NO_TIME_LIMIT_MS), "ply      nodes  score  pv\n") << depth;
+        new_game();
+        EXPECT_EQ(search(CONSOLE_TABLE, depth, NO_TIME_LIMIT_MS), "ply      nodes  score  pv\n") << depth;
         EXPECT_EQ(pv_table[0][0], 0) << depth;
-        EXPECT_EQ(search(2, depth, NO_TIME_LIMIT_MS), "") << depth;
+        EXPECT_EQ(search(XBOARD_THINKING, depth, NO_TIME_LIMIT_MS), "") << depth;
     }
 }
 
@@ -135,7 +133,7 @@ TEST(SearchOutput, DepthLimitBelowOneYieldsNoMove) {
 // finds the mate at 10000 - 1 and ends the search despite the unbounded depth.
 TEST(SearchMates, MateInOneFoundInIterationTwoAndEndsTheSearch) {
     ASSERT_TRUE(load_fen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"));
-    std::vector<progress_row> rows = table_rows(search(1, INT_MAX, NO_TIME_LIMIT_MS));
+    std::vector<progress_row> rows = table_rows(search(CONSOLE_TABLE, INT_MAX, NO_TIME_LIMIT_MS));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].nodes, 18);
     EXPECT_EQ(rows[0].score, 377);
@@ -150,7 +148,7 @@ TEST(SearchMates, MateInOneFoundInIterationTwoAndEndsTheSearch) {
 // Rxd8# both answers the check and mates on the back rank.
 TEST(SearchMates, MateInOneFromCheckFoundInIterationOne) {
     ASSERT_TRUE(load_fen("R2r2k1/5ppp/8/8/8/8/8/3K4 w - - 0 1"));
-    std::vector<progress_row> rows = table_rows(search(1, 5, NO_TIME_LIMIT_MS));
+    std::vector<progress_row> rows = table_rows(search(CONSOLE_TABLE, 5, NO_TIME_LIMIT_MS));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].score, 9999);
     EXPECT_EQ(rows[0].pv, "a8d8");
@@ -161,7 +159,7 @@ TEST(SearchMates, MateInOneFromCheckFoundInIterationOne) {
 // full width), and it is the last.
 TEST(SearchMates, EveryMoveAllowingMateScoresMinus9998) {
     ASSERT_TRUE(load_fen("7k/p4K2/8/8/8/8/8/R7 b - - 0 1"));
-    std::vector<progress_row> rows = table_rows(search(1, 10, NO_TIME_LIMIT_MS));
+    std::vector<progress_row> rows = table_rows(search(CONSOLE_TABLE, 10, NO_TIME_LIMIT_MS));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_GT(rows[1].score, -9000);
     EXPECT_EQ(rows[2].score, -9998);
@@ -171,7 +169,7 @@ TEST(SearchMates, EveryMoveAllowingMateScoresMinus9998) {
 // Stalemate at the root: 0 and no move on every iteration, each a single node.
 TEST(SearchMates, StalemateAtRootScoresZeroWithoutMove) {
     ASSERT_TRUE(load_fen("k7/2Q5/1K6/8/8/8/8/8 b - - 0 1"));
-    EXPECT_EQ(search(1, 3, NO_TIME_LIMIT_MS),
+    EXPECT_EQ(search(CONSOLE_TABLE, 3, NO_TIME_LIMIT_MS),
               "ply      nodes  score  pv\n"
               "  1          1      0 \n"
               "  2          2      0 \n"
@@ -185,7 +183,7 @@ TEST(SearchMates, CheckmatedRootScoresMinus10000AndStops) {
     for (const char *fen : {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
                             "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 100 60"}) {
         ASSERT_TRUE(load_fen(fen));
-        EXPECT_EQ(search(1, 5, NO_TIME_LIMIT_MS),
+        EXPECT_EQ(search(CONSOLE_TABLE, 5, NO_TIME_LIMIT_MS),
                   "ply      nodes  score  pv\n"
                   "  1          1  -10000 \n")
             << fen;
@@ -199,7 +197,7 @@ TEST(SearchDraws, FiftyMoveRuleAtRootScoresZeroButKeepsTheMove) {
     const char *fen = "6k1/5ppp/8/3q4/8/8/5PPP/3R2K1 w - - 100 80";
     const int rxd5 = encode_move(square_of("d1"), square_of("d5"), 0, MF_CAPTURE);
     ASSERT_TRUE(load_fen(fen));
-    std::vector<progress_row> rows = table_rows(search(1, 3, NO_TIME_LIMIT_MS));
+    std::vector<progress_row> rows = table_rows(search(CONSOLE_TABLE, 3, NO_TIME_LIMIT_MS));
     ASSERT_EQ(rows.size(), 3u);
     for (const progress_row &row : rows) {
         EXPECT_EQ(row.score, 0) << row.depth;
@@ -223,7 +221,7 @@ TEST(SearchDraws, FiftyMoveRuleAtRootScoresZeroButKeepsTheMove) {
 TEST(SearchDraws, RepetitionBelowTheRootScoresZero) {
     ASSERT_TRUE(load_fen("1n4k1/8/8/8/8/8/8/3Q2K1 w - - 0 1"));
     ASSERT_TRUE(play_moves("d1d2 b8c6 d2d1"));
-    std::vector<progress_row> rows = table_rows(search(1, 2, NO_TIME_LIMIT_MS));
+    std::vector<progress_row> rows = table_rows(search(CONSOLE_TABLE, 2, NO_TIME_LIMIT_MS));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_LT(rows[0].score, -500);
     EXPECT_EQ(rows[1].score, 0);
@@ -235,7 +233,7 @@ TEST(SearchDraws, RootIsNeverARepetition) {
     ASSERT_TRUE(load_fen("1n4k1/8/8/8/8/8/8/3Q2K1 w - - 0 1"));
     ASSERT_TRUE(play_moves("d1d2 b8c6 d2d1 c6b8"));
     ASSERT_EQ(count_repetitions(), 1);
-    std::vector<progress_row> rows = table_rows(search(1, 2, NO_TIME_LIMIT_MS));
+    std::vector<progress_row> rows = table_rows(search(CONSOLE_TABLE, 2, NO_TIME_LIMIT_MS));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_GT(rows[1].score, 500);  // a queen up
     EXPECT_NE(pv_table[0][0], 0);
@@ -300,7 +298,7 @@ TEST(SearchOrdering, BoostPvMove) {
 // Stand-pat at or above beta returns beta before generating: the ply's list
 // and on_pv_path are left as they were.
 TEST(SearchOrdering, StandPatCutoffGeneratesNothing) {
-    start_position();
+    new_game();
     prepare_direct_search();
     on_pv_path = 1;
     int list_end = move_list_start[1];
@@ -323,7 +321,7 @@ TEST(SearchOrdering, CheckExtensionRaisesHistoryBonus) {
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(load_fen(c.fen));
-        search(0, 1, NO_TIME_LIMIT_MS);
+        search(SILENT, 1, NO_TIME_LIMIT_MS);
         int best = pv_table[0][0];
         ASSERT_NE(best, 0) << c.fen;
         EXPECT_EQ(move_from(best), square_of("e1"));
@@ -401,7 +399,7 @@ TEST(SearchLimits, OneStepInsideTheLimitsStillSearches) {
 
     ASSERT_TRUE(load_fen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1"));
     game_ply = 798;
-    search(0, 2, NO_TIME_LIMIT_MS);
+    search(SILENT, 2, NO_TIME_LIMIT_MS);
     EXPECT_NE(pv_table[0][0], 0);
     EXPECT_EQ(game_ply, 798);
 }
@@ -411,7 +409,7 @@ TEST(SearchLimits, OneStepInsideTheLimitsStillSearches) {
 TEST(SearchLimits, FullHistoryAtRootYieldsNoMove) {
     ASSERT_TRUE(load_fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
     game_ply = 799;
-    EXPECT_EQ(search(1, 2, NO_TIME_LIMIT_MS),
+    EXPECT_EQ(search(CONSOLE_TABLE, 2, NO_TIME_LIMIT_MS),
               "ply      nodes  score  pv\n"
               "  1          1    -13 \n"
               "  2          2    -13 \n");
@@ -427,13 +425,13 @@ TEST(SearchLimits, FullHistoryAtRootYieldsNoMove) {
 // earlier iteration or the unfinished one.
 TEST(SearchDeadline, PastDeadlineAbandonsAtNode1024AndRestoresThePosition) {
     for (int budget : {0, -1000}) {
-        start_position();
+        new_game();
         ASSERT_TRUE(play_moves("e2e4 e7e5 g1f3"));
         position_snapshot before = take_snapshot();
         undo_entry history_before[3];
         memcpy(history_before, game_history, sizeof history_before);
 
-        std::vector<progress_row> rows = table_rows(search(1, 64, budget));
+        std::vector<progress_row> rows = table_rows(search(CONSOLE_TABLE, 64, budget));
         EXPECT_EQ(search_aborted, 1);
         EXPECT_EQ(node_count, 1024);
         EXPECT_TRUE(take_snapshot() == before) << budget;
@@ -445,16 +443,14 @@ TEST(SearchDeadline, PastDeadlineAbandonsAtNode1024AndRestoresThePosition) {
         }
         int move = pv_table[0][0];
         ASSERT_NE(move, 0);
-        search_ply = 0;
-        generate_moves();
         EXPECT_TRUE(play_moves(move_to_text(move))) << move_to_text(move);
     }
 }
 
 // A spent budget does not stop a search that ends before node 1024.
 TEST(SearchDeadline, ShortSearchEndsNormallyDespiteSpentBudget) {
-    start_position();
-    EXPECT_EQ(search(1, 1, 0),
+    new_game();
+    EXPECT_EQ(search(CONSOLE_TABLE, 1, 0),
               "ply      nodes  score  pv\n"
               "  1         21     13  e2e4\n");
     EXPECT_EQ(search_aborted, 0);
@@ -466,7 +462,7 @@ TEST(SearchDeadline, ShortSearchEndsNormallyDespiteSpentBudget) {
 TEST(SearchDeadline, AbortBeforeAnyRootMoveYieldsNoMove) {
     ASSERT_TRUE(load_fen("rnbqkbnr/pppppppp/PPPPPPPP/8/8/pppppppp/PPPPPPPP/RNBQKBNR w - - 0 1"));
     position_snapshot before = take_snapshot();
-    EXPECT_EQ(search(1, 5, 0), "ply      nodes  score  pv\n");
+    EXPECT_EQ(search(CONSOLE_TABLE, 5, 0), "ply      nodes  score  pv\n");
     EXPECT_EQ(search_aborted, 1);
     EXPECT_EQ(pv_table[0][0], 0);
     EXPECT_TRUE(take_snapshot() == before);
@@ -475,15 +471,54 @@ TEST(SearchDeadline, AbortBeforeAnyRootMoveYieldsNoMove) {
 // A small budget on a deep search ends by the clock, soon after the budget,
 // with the position restored and the move of a completed iteration.
 TEST(SearchDeadline, SmallBudgetOnDeepSearch) {
-    ASSERT_TRUE(load_fen(kBenchFen));
+    setup_bench_position();
     position_snapshot before = take_snapshot();
-    EXPECT_EQ(search(0, 64, 30), "");
-    int elapsed_ms = (int)((unsigned)get_ms() - (unsigned)search_start_ms);
+    EXPECT_EQ(search(SILENT, 64, 30), "");
+    int elapsed_ms = clock_diff_ms(get_ms(), search_start_ms);
     EXPECT_EQ(search_aborted, 1);
     EXPECT_GE(elapsed_ms, 30);
     EXPECT_LT(elapsed_ms, 5000);
     EXPECT_TRUE(take_snapshot() == before);
     EXPECT_NE(pv_table[0][0], 0);
+}
+
+// The clock is a 32-bit counter that wraps from the top of the int range to
+// the bottom every 49.7 days. A search started just before the wrap has its
+// deadline just after it: a long budget must not end the search at once, and
+// a short one must still end it soon after the budget. (Sums of readings
+// taken as signed ints would overflow here, which the sanitizer build
+// reports.)
+TEST(SearchDeadline, DeadlinesAcrossTheClockWrap) {
+    struct wrap_case {
+        int ms_before_wrap;
+        int depth, budget_ms;
+        bool aborted;
+    } cases[] = {
+        {50, 5, 1000000, false},   // the bench search, far inside its budget
+        {50, 64, 200, true},       // ends by the clock, past the wrap
+        {0, 64, 200, true},        // starts at the top reading itself
+    };
+    for (const wrap_case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.ms_before_wrap) + " ms before the wrap, budget " +
+                     std::to_string(c.budget_ms));
+        clock_offset_ms = 0;
+        clock_offset_ms = clock_diff_ms(INT_MAX - c.ms_before_wrap, get_ms());
+        setup_bench_position();
+        position_snapshot before = take_snapshot();
+        prepare_direct_search();  // sums a reading and a budget as well
+        EXPECT_EQ(search(SILENT, c.depth, c.budget_ms), "");
+        int elapsed_ms = clock_diff_ms(get_ms(), search_start_ms);
+        EXPECT_EQ(search_aborted, c.aborted);
+        EXPECT_TRUE(take_snapshot() == before);
+        EXPECT_NE(pv_table[0][0], 0);
+        if (c.aborted) {
+            EXPECT_GE(elapsed_ms, c.budget_ms);
+            EXPECT_LT(elapsed_ms, 10000);
+        } else {
+            EXPECT_EQ(node_count, bench_node_count());
+        }
+    }
+    clock_offset_ms = 0;
 }
 
 // ---- Fingerprints --------------------------------------------------------------
@@ -503,8 +538,6 @@ struct fingerprint_case {
 };
 
 const fingerprint_case kFingerprints[] = {
-    // The benchmark search: Ne4 hits the queen, then Bg5 and back to d2.
-    {"bench", kBenchFen, nullptr, 5, 436920, "g5e4 d6c7 c1g5 f7f6 g5d2"},
     // "sd 6" searches, as the console runs them.
     {"initial", nullptr, "", 6, 191051, "e2e4 e7e5 g1f3 f8d6 f1c4 b8c6"},
     // Open Spanish after castling: Bc5, White takes on c6, each side takes a
@@ -525,11 +558,11 @@ TEST_P(SearchFingerprint, NodesAndLine) {
     if (c.fen) {
         ASSERT_TRUE(load_fen(c.fen));
     } else {
-        start_position();
+        new_game();
         ASSERT_TRUE(play_moves(c.moves));
     }
     position_snapshot before = take_snapshot();
-    EXPECT_EQ(search(0, c.depth, NO_TIME_LIMIT_MS), "");
+    EXPECT_EQ(search(SILENT, c.depth, NO_TIME_LIMIT_MS), "");
     EXPECT_EQ(search_aborted, 0);
     EXPECT_EQ(node_count, c.nodes);
     std::string line = root_line();
@@ -537,9 +570,17 @@ TEST_P(SearchFingerprint, NodesAndLine) {
     EXPECT_TRUE(take_snapshot() == before);
 
     // The line replays as legal moves from the root.
-    search_ply = 0;
-    generate_moves();
     EXPECT_TRUE(play_moves(line)) << line;
+}
+
+// The benchmark's search, as "bench" runs it: the node count its transcript
+// shows; Ne4 hits the queen, then Bg5 and back to d2.
+TEST(SearchFingerprint, BenchmarkSearchAsItsTranscriptShows) {
+    setup_bench_position();
+    EXPECT_EQ(search(SILENT, 5, NO_TIME_LIMIT_MS), "");
+    ASSERT_GT(bench_node_count(), 0) << "no Nodes line in the bench transcript";
+    EXPECT_EQ(node_count, bench_node_count());
+    EXPECT_EQ(root_line(), "g5e4 d6c7 c1g5 f7f6 g5d2");
 }
 
 std::string fingerprint_name(const testing::TestParamInfo<fingerprint_case> &param_info) {

@@ -1,51 +1,21 @@
 // Fresh-state runs of the whole program on a byte string.
 #include "harness.h"
 
-#include <climits>
-#include <csetjmp>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/console.h"
+#include "eval/eval.h"
 #include "frontend/frontend.h"
 #include "rules/rules.h"
 #include "search/search.h"
-#include "search/search_internal.h"
 
 void reset_engine_state() {
-    // rules/: the position, the move lists and the game history.
-    memset(square_color, 0, sizeof square_color);
-    memset(square_piece, 0, sizeof square_piece);
-    side_to_move = other_side = 0;
-    castle_rights = en_passant_square = halfmove_clock = 0;
-    search_ply = game_ply = 0;
-    memset(move_stack, 0, sizeof move_stack);
-    memset(move_list_start, 0, sizeof move_list_start);
-    memset(history_score, 0, sizeof history_score);
-    memset(game_history, 0, sizeof game_history);
-
-    // search/: tables, clock and limits. The caps have INT_MAX initialisers.
-    node_count = 0;
-    memset(pv_table, 0, sizeof pv_table);
-    memset(pv_len, 0, sizeof pv_len);
-    on_pv_path = search_aborted = 0;
-    search_deadline_ms = search_start_ms = 0;
-    clock_has_ms = 0;
-    time_budget_ms = depth_limit = 0;
-    search_depth_cap = INT_MAX;
-    search_time_cap_ms = INT_MAX;
-    memset(&search_resume_point, 0, sizeof search_resume_point);
-
-    // frontend/: the console's engine side and the input stream.
-    console_engine_side = 0;
-    input_stream = stdin;
-
-    // Not reachable from here, and all rewritten before they are read:
-    // movegen.cpp's overflow flag (cleared by each generation), evaluate.cpp's
-    // scratch tables (refilled by each call), xboard.cpp's engine side and
-    // post mode (set on entry to xboard mode), move_to_text's buffer.
+    reset_rules_state();
+    reset_eval_state();
+    reset_search_state();
+    reset_frontend_state();
 }
 
 void discard_output() {

@@ -19,7 +19,8 @@ constexpr int FUZZ_DEPTH_CAP = 1;
 constexpr int FUZZ_TIME_CAP_MS = 0;
 
 // Puts every process-wide variable of the engine back to what a fresh
-// process has (zero, or its initialiser), and lifts the search caps.
+// process has (zero, or its initialiser), and lifts the search caps: each
+// subsystem's own reset, kept beside the variables it resets.
 void reset_engine_state();
 
 // Sends standard output to /dev/null for the rest of the process.
