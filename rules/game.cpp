@@ -2,6 +2,8 @@
 // Every change of position ends with ply 0's list regenerated, so that typed
 // moves are matched, and the end of the game judged, against the position's
 // own moves.
+#include <cstring>
+
 #include "rules.h"
 
 // After any change of the position at the root.
@@ -67,4 +69,39 @@ game_state current_game_state() {
     if (count_repetitions() == 3) return GAME_REPETITION;
     if (halfmove_clock >= 100) return GAME_FIFTY_MOVES;
     return GAME_PLAYING;
+}
+
+int legal_root_moves(int *moves) {
+    int count = 0;
+    for (int i = move_list_start[0]; i < move_list_start[1]; ++i) {
+        if (make_move(move_stack[i].move)) {
+            unmake_move();
+            moves[count++] = move_stack[i].move;
+        }
+    }
+    return count;
+}
+
+void save_game(saved_game *game) {
+    game->position = current_position();
+    game->game_ply = game_ply;
+    memcpy(game->history, game_history, sizeof(undo_entry) * game_ply);
+}
+
+void restore_game(const saved_game &game) {
+    place_position(game.position);
+    game_ply = game.game_ply;
+    memcpy(game_history, game.history, sizeof(undo_entry) * game.game_ply);
+    regenerate_root_list();
+}
+
+// The repetition count reads halfmove_clock + 1 entries: the moves since the
+// last capture or pawn move, and that move itself.
+void forget_old_history(int keep_at_most) {
+    int keep = halfmove_clock < game_ply ? halfmove_clock + 1 : game_ply;
+    if (keep > keep_at_most) keep = keep_at_most;
+    if (keep < 0) keep = 0;
+    memmove(game_history, game_history + (game_ply - keep), sizeof(undo_entry) * keep);
+    game_ply = keep;
+    regenerate_root_list();
 }

@@ -90,6 +90,13 @@ struct position_setup {
     int side_to_move, castle_rights, en_passant_square, halfmove_clock;
 };
 
+// A whole game as it stands: the position and the history that reaches it.
+struct saved_game {
+    position_setup position;
+    int game_ply;
+    undo_entry history[GAME_HISTORY_SIZE];
+};
+
 // Where the game stands after the last move, in the order the announcement
 // tests it: no legal move first, then the repetition, then the fifty moves.
 enum game_state {
@@ -217,6 +224,16 @@ int take_back_move();
 void hand_move_to(int color);
 // Whether the game has ended, and how.
 game_state current_game_state();
+// The legal moves of the position, in ply 0's list order, into moves (room
+// for MOVE_STACK_SIZE); returns how many.
+int legal_root_moves(int *moves);
+// Keeps a copy of the game / puts the copied game back.
+void save_game(saved_game *game);
+void restore_game(const saved_game &game);
+// Drops the history entries no repetition count can read any more, those
+// before the last capture or pawn move, keeping at most keep_at_most of the
+// newest: room for long games. The dropped moves cannot be taken back.
+void forget_old_history(int keep_at_most);
 
 // ---- Square masks ----------------------------------------------------------
 // Squares as 64-bit masks, bit s for square s, computed from the board on

@@ -4,16 +4,20 @@
 #include "../eval/eval.h"
 #include "search.h"
 
-// The clock is read only every 1024 nodes.
-static const int64_t CLOCK_POLL_MASK = 1023;
-
 // History scores stop growing here, so that adding the PV bonus to one can
 // never overflow; no real search comes near it.
 static const int HISTORY_SCORE_MAX = INT_MAX - PV_BONUS;
 
+// The limits are polled only at some nodes: every 1024th, and the node limit.
 static void count_node() {
-    ++node_count;
-    if ((node_count & CLOCK_POLL_MASK) == 0) check_time();
+    if (++node_count == next_poll_node) poll_limits();
+}
+
+// Whether a root move is among those the search may play.
+static int root_move_allowed(int move) {
+    for (int i = 0; i < root_filter_count; ++i)
+        if (root_filter[i] == move) return 1;
+    return 0;
 }
 
 // Adds a move that raised alpha to the history scores.
@@ -76,11 +80,13 @@ int alpha_beta(int alpha, int beta, int depth) {
     // A list that does not fit in the move stack is treated like the ply limit.
     if (!generate_moves()) return evaluate();
     if (on_pv_path) boost_pv_move();
+    int filter_root = search_ply == 0 && root_filter_count > 0;
 
     int found_legal = 0;
     for (int i = move_list_start[search_ply]; i < move_list_start[search_ply + 1]; ++i) {
         select_next_move(i);
         int move = move_stack[i].move;
+        if (filter_root && !root_move_allowed(move)) continue;
         if (!make_move(move)) continue;
         found_legal = 1;
         int value = -alpha_beta(-beta, -alpha, depth - 1);

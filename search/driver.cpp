@@ -37,10 +37,18 @@ int find_best_move(const search_limits &limits, search_reporter reporter) {
     search_deadline_ms = clock_plus_ms(search_start_ms, budget_ms);
     search_ply = 0;
     node_count = 0;
+    node_limit = limits.node_limit > 0 ? limits.node_limit : 0;
+    schedule_next_poll();
+    stop_flag = limits.stop;
+    root_filter = limits.root_moves;
+    root_filter_count = limits.root_moves ? limits.root_move_count : 0;
     memset(pv_table, 0, sizeof pv_table);
     memset(history_score, 0, sizeof history_score);
 
     for (int depth = 1; depth <= last_depth; ++depth) {
+        if (depth > 1 && limits.iteration_start_limit_ms >= 0 &&
+            clock_diff_ms(get_ms(), search_start_ms) >= limits.iteration_start_limit_ms)
+            break;
         on_pv_path = 1;
         int score = alpha_beta(-MATE_SCORE, MATE_SCORE, depth);
         if (reporter) report_iteration(reporter, depth, score);

@@ -1,6 +1,7 @@
 // Search: alpha-beta with capture search, the clock, the iterative driver.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "../rules/rules.h"
@@ -15,10 +16,16 @@ constexpr int DEFAULT_DEPTH_LIMIT = 5;
 
 // ---- Types -----------------------------------------------------------------
 
-// What one search may spend.
+// What one search may spend. The first two are all a console or xboard
+// search sets; the rest serve front ends that read while the engine thinks.
 struct search_limits {
     int depth;           // the last iteration; below 1 none runs
     int time_budget_ms;  // from the start; 0 or less stops at the first clock poll
+    int64_t node_limit = 0;                  // the search stops on entering this node; 0: none
+    int iteration_start_limit_ms = -1;       // no depth starts after this; below 0: none
+    const std::atomic<int> *stop = nullptr;  // polled with the clock: non-zero stops the search
+    const int *root_moves = nullptr;         // search only these root moves (none: all)
+    int root_move_count = 0;
 };
 
 // What the driver hands its reporter after each completed iteration.
@@ -42,10 +49,17 @@ extern int64_t node_count;
 extern int pv_table[PLY_LIMIT][PLY_LIMIT];
 extern int pv_len[PLY_LIMIT];  // one past the last move of each row's line
 extern int on_pv_path;         // 1 while still following the previous line
-extern int search_aborted;     // 1 once the deadline abandoned the search
+extern int search_aborted;     // 1 once the deadline or another limit abandoned the search
 extern int search_deadline_ms;
 extern int search_start_ms;
 extern int clock_has_ms;       // 1 once a clock reading had a millisecond part
+// The limits of the current search that its nodes test: the next node that
+// polls them (every 1024th, or the node limit), and what they poll.
+extern int64_t next_poll_node;
+extern int64_t node_limit;
+extern const std::atomic<int> *stop_flag;
+extern const int *root_filter;  // root_filter_count moves, or none
+extern int root_filter_count;
 // Added to every clock reading, so that tests can put the clock anywhere on
 // its 32-bit circle (near the wrap above all); 0 in the program.
 extern int clock_offset_ms;
@@ -72,8 +86,13 @@ int get_ms();
 // both in the clock's wrapping arithmetic.
 static inline int clock_plus_ms(int reading, int ms) { return (int)((uint32_t)reading + (uint32_t)ms); }
 static inline int clock_diff_ms(int later, int earlier) { return (int)((uint32_t)later - (uint32_t)earlier); }
-// Abandons the search (jumps back into find_best_move) once the deadline passed.
+// Abandons the search (jumps back into find_best_move) once the deadline passed
+// or the stop flag is set.
 void check_time();
+// At next_poll_node: the node limit, then every 1024 nodes check_time.
+void poll_limits();
+// Sets next_poll_node from node_count and node_limit.
+void schedule_next_poll();
 
 // Searches the position at depths 1, 2, ... under the limits, handing each
 // completed iteration to the reporter (none: 0). Returns the chosen move, 0

@@ -10,12 +10,14 @@
 #include "frontend/frontend.h"
 #include "rules/rules.h"
 #include "search/search.h"
+#include "uci/uci.h"
 
 void reset_engine_state() {
     reset_rules_state();
     reset_eval_state();
     reset_search_state();
     reset_frontend_state();
+    reset_uci_state();
 }
 
 void discard_output() {
@@ -43,8 +45,14 @@ void run_program_on(front_end which, const uint8_t *data, size_t size) {
     reset_engine_state();
     search_depth_cap = FUZZ_DEPTH_CAP;
     search_time_cap_ms = FUZZ_TIME_CAP_MS;
+    log_file_allowed = 0;
     input_stream = input;
-    run_console();
+    if (which == front_end::uci) {
+        new_game();
+        run_uci_stream(input);
+    } else {
+        run_console();
+    }
     fflush(stdout);
 
     sigaction(SIGINT, &saved_interrupt, nullptr);

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // The front end an input is meant for.
-enum class front_end { console, xboard };
+enum class front_end { console, xboard, uci };
 
 // Search caps the fuzzers run under, so that their time goes into input
 // handling, legality, take-backs and results rather than into searching.
@@ -27,5 +27,7 @@ void reset_engine_state();
 void discard_output();
 
 // Runs the program with data as its standard input under the fuzz caps.
-// The xboard front end gets "xboard\n" before the data.
+// The xboard front end gets "xboard\n" before the data. The UCI front end's
+// commands run one by one, without the reader thread: the searches end by
+// their limits, "go infinite" included.
 void run_program_on(front_end which, const uint8_t *data, size_t size);

@@ -1,7 +1,7 @@
 // Replays fuzz inputs through the fuzz targets' harness without libFuzzer, so
 // that the ordinary test suite (the sanitizer build above all) reruns every
 // corpus file and every input that once crashed.
-// Usage: fuzz_replay console|xboard FILE_OR_DIRECTORY...
+// Usage: fuzz_replay console|xboard|uci FILE_OR_DIRECTORY...
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -16,11 +16,16 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char **argv) {
-    if (argc < 3 || (strcmp(argv[1], "console") != 0 && strcmp(argv[1], "xboard") != 0)) {
-        fprintf(stderr, "usage: %s console|xboard FILE_OR_DIRECTORY...\n", argv[0]);
+    const char *const names[] = {"console", "xboard", "uci"};
+    const front_end fronts[] = {front_end::console, front_end::xboard, front_end::uci};
+    int chosen = -1;
+    for (int i = 0; i < 3; ++i)
+        if (argc >= 3 && strcmp(argv[1], names[i]) == 0) chosen = i;
+    if (chosen < 0) {
+        fprintf(stderr, "usage: %s console|xboard|uci FILE_OR_DIRECTORY...\n", argv[0]);
         return 2;
     }
-    front_end which = strcmp(argv[1], "console") == 0 ? front_end::console : front_end::xboard;
+    front_end which = fronts[chosen];
 
     // Directories in sorted order, so that a failure names the same file each time.
     std::vector<fs::path> inputs;

@@ -1,0 +1,456 @@
+// vorne-uci's commands, run as the program runs them but on one thread: the
+// handshake and options, position, go with every limit, the bestmove rules,
+// scores as GUIs read them, the time manager, and bad input.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "eval/eval.h"
+#include "fen.h"
+#include "rules/rules.h"
+#include "search/search.h"
+#include "uci/uci.h"
+
+namespace {
+
+// Runs the lines through the command loop from a fresh program state and
+// returns what was written. The game stays for the test to look at.
+std::string run_uci(const std::string &lines, bool fresh = true) {
+    if (fresh) {
+        reset_rules_state();
+        reset_eval_state();
+        reset_search_state();
+        reset_uci_state();
+        new_game();
+    }
+    std::string buffer = lines;
+    FILE *in = fmemopen(buffer.data(), buffer.size(), "r");
+    if (!in) {
+        ADD_FAILURE() << "cannot open the input";
+        return "";
+    }
+    testing::internal::CaptureStdout();
+    run_uci_stream(in);
+    fclose(in);
+    return testing::internal::GetCapturedStdout();
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The word after key in an info line ("" when absent).
+std::string field(const std::string &line, const std::string &key) {
+    std::istringstream in(line);
+    for (std::string w; in >> w;)
+        if (w == key) return (in >> w) ? w : "";
+    return "";
+}
+
+std::string bestmove_of(const std::string &output) {
+    for (const std::string &line : lines_of(output))
+        if (line.compare(0, 9, "bestmove ") == 0) return line.substr(9);
+    return "";
+}
+
+// The info line written just before bestmove.
+std::string totals_line(const std::string &output) {
+    std::vector<std::string> lines = lines_of(output);
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].compare(0, 9, "bestmove ") == 0) return lines[i - 1];
+    return "";
+}
+
+bool is_legal_here(const std::string &text) {
+    int move = text_to_move(text.c_str(), 'n', 'b', 'r');
+    if (move == 0 || !make_move(move)) return false;
+    unmake_move();
+    return true;
+}
+
+// ---- Handshake and options -----------------------------------------------------
+
+TEST(UciHandshake, UciListsItsOptionsAndIsreadyAnswers) {
+    EXPECT_EQ(run_uci("uci\nisready\n"),
+              "id name VORNE 1.0\n"
+              "id author the VORNE team\n"
+              "option name Move Overhead type spin default 30 min 0 max 5000\n"
+              "option name Log File type string default <empty>\n"
+              "uciok\n"
+              "readyok\n");
+}
+
+TEST(UciOptions, MoveOverheadTakesNumbersInItsRangeOnly) {
+    const struct {
+        const char *line;
+        int overhead_ms;  // after the line, from 30
+        bool message;
+    } cases[] = {
+        {"setoption name Move Overhead value 250", 250, false},
+        {"setoption name move   OVERHEAD value 0", 0, false},
+        {"setoption name Move Overhead value 5000", 5000, false},
+        {"setoption name Move Overhead value 5001", 30, true},
+        {"setoption name Move Overhead value -1", 30, true},
+        {"setoption name Move Overhead value 99999999999", 30, true},
+        {"setoption name Move Overhead value 1x", 30, true},
+        {"setoption name Move Overhead", 30, true},
+        {"setoption name Move Overheads value 10", 30, true},
+        {"setoption name Hash value 16", 30, true},
+        {"setoption value 16", 30, true},
+        {"setoption", 30, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string output = run_uci(std::string(c.line) + "\n");
+        EXPECT_EQ(move_overhead_ms, c.overhead_ms);
+        if (c.message)
+            EXPECT_EQ(output.compare(0, 12, "info string "), 0) << output;
+        else
+            EXPECT_EQ(output, "");
+    }
+    EXPECT_EQ(run_uci("setoption name Hash value 16\n"), "info string unknown option 'Hash'; nothing changed\n");
+}
+
+TEST(UciOptions, LogFileHoldsInputAndOutputUntilEmptied) {
+    char folder[] = "/tmp/vorne-uci-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/a log with blanks.txt";
+    run_uci("setoption name Log File value " + path + "\nisready\nfoo\nsetoption name Log File value <empty>\nisready\n");
+    EXPECT_EQ(log_file, nullptr);
+    std::ifstream log(path);
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_EQ(text.str(),
+              "<< isready\n"
+              ">> readyok\n"
+              "<< foo\n"
+              ">> info string unknown command 'foo'\n"
+              "<< setoption name Log File value <empty>\n");
+    // A path that cannot be opened: a message, and no log.
+    EXPECT_EQ(run_uci("setoption name Log File value " + std::string(folder) + "/no/such/folder/log\n"),
+              "info string Log File: cannot open " + std::string(folder) + "/no/such/folder/log; no log\n");
+    EXPECT_EQ(log_file, nullptr);
+    EXPECT_EQ(log_path[0], '\0');
+    unlink(path.c_str());
+    rmdir(folder);
+}
+
+// ---- position ------------------------------------------------------------------
+
+TEST(UciPosition, StartposAndFenWithMoves) {
+    run_uci("position startpos moves e2e4 e7e5 g1f3\n");
+    position_snapshot uci_game = take_snapshot();
+    new_game();
+    ASSERT_TRUE(play_moves("e2e4 e7e5 g1f3"));
+    EXPECT_TRUE(take_snapshot() == uci_game);
+
+    // Four fields, a promotion with its letter, and one without (a queen).
+    run_uci("position fen 4k3/1P6/8/8/8/8/6p1/4K3 w - - moves b7b8n g2g1\n");
+    EXPECT_EQ(square_piece[square_of("b8")], KNIGHT);
+    EXPECT_EQ(square_piece[square_of("g1")], QUEEN);
+    EXPECT_EQ(game_ply, 2);
+}
+
+// Bad input is reported and the game stays as the last good command left it.
+TEST(UciPosition, BadCommandsChangeNothing) {
+    const struct {
+        const char *line;
+        const char *message;
+    } cases[] = {
+        {"position", "info string position needs startpos or fen; position unchanged"},
+        {"position start", "info string position needs startpos or fen; position unchanged"},
+        {"position startpos e2e4", "info string position: 'e2e4' where moves or the end should be; position unchanged"},
+        {"position startpos moves e2e4 e7e5 e1e2 e8e7 e2e5",
+         "info string position: move 5, 'e2e5', is not legal there; position unchanged"},
+        {"position startpos moves e2e4 e7e5 e2e4", "info string position: move 3, 'e2e4', is not legal there; position unchanged"},
+        {"position startpos moves e2e4q", "info string position: move 1, 'e2e4q', is not legal there; position unchanged"},
+        {"position startpos moves e2e4e", "info string position: move 1, 'e2e4e', is not legal there; position unchanged"},
+        {"position startpos moves E2E4", "info string position: move 1, 'E2E4', is not legal there; position unchanged"},
+        {"position fen 4k3/8/8/8/8/8/8/4K3 w - - 0", "info string position: a FEN has 4 or 6 fields, not 5; position unchanged"},
+        {"position fen 4k3/8/8/8/8/8/8/4K2r b - - 0 1 moves e8e7",
+         "info string position: White is in check but not to move; position unchanged"},
+        {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "info string position: White has no king; position unchanged"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        run_uci("position startpos moves d2d4 d7d5\n");
+        position_snapshot before = take_snapshot();
+        std::vector<undo_entry> history(game_history, game_history + game_ply);
+        EXPECT_EQ(run_uci(std::string(c.line) + "\n", false), std::string(c.message) + "\n");
+        EXPECT_TRUE(take_snapshot() == before);
+        ASSERT_EQ(game_ply, 2);
+        EXPECT_EQ(memcmp(history.data(), game_history, sizeof(undo_entry) * 2), 0);
+        // The kept game goes on.
+        EXPECT_TRUE(is_legal_here("c1f4"));
+    }
+}
+
+// Knights out and back for thousands of plies: far past the 800-entry
+// history, which keeps only what the repetition count reads. The game goes
+// on, and the engine answers from it.
+TEST(UciPosition, GamesLongerThanTheHistoryKeepWorking) {
+    static const char *const dance[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    std::string line = "position startpos moves e2e4 e7e5";
+    const int plies = 5000;
+    for (int ply = 0; ply < plies; ++ply) line += std::string(" ") + dance[ply % 4];
+    std::string output = run_uci(line + "\ngo depth 3\n");
+    EXPECT_EQ(output.find("info string"), std::string::npos) << output;
+    EXPECT_LT(game_ply, GAME_HISTORY_SIZE);
+    EXPECT_EQ(halfmove_clock, plies);
+    EXPECT_EQ(count_repetitions(), game_ply / 4);  // the start placement, every four plies
+    EXPECT_TRUE(is_legal_here(bestmove_of(output))) << output;
+    // The game is the whole list: a pawn move after it still plays.
+    run_uci(line + " d2d4\n");
+    EXPECT_EQ(halfmove_clock, 0);
+    EXPECT_EQ(square_piece[square_of("d4")], PAWN);
+}
+
+TEST(UciPosition, LineLongerThanTheBufferIsRefusedWhole) {
+    std::string line = "position startpos moves";
+    while (line.size() < (size_t)UCI_LINE_SIZE) line += " g1f3 g8f6 f3g1 f6g8";
+    std::string output = run_uci("position startpos moves d2d4\n" + line + "\nisready\n");
+    EXPECT_EQ(output, "info string a line of more than " + std::to_string(UCI_LINE_SIZE - 1) +
+                          " bytes was ignored\nreadyok\n");
+    EXPECT_EQ(game_ply, 1);
+}
+
+// ---- go --------------------------------------------------------------------------
+
+// The search of "go depth N" is vorne's under "sd N": the same nodes, scores
+// and lines, the scores in centipawns.
+TEST(UciGo, DepthSearchWritesEachDepthThenTheTotals) {
+    std::vector<std::string> lines = lines_of(run_uci("position startpos\ngo depth 3\n"));
+    ASSERT_EQ(lines.size(), 5u);
+    const char *const expected[] = {
+        "info depth 1 score cp 12 nodes 21 nps",
+        "info depth 2 score cp 0 nodes 101 nps",
+        "info depth 3 score cp 14 nodes 889 nps",
+        "info depth 3 score cp 14 nodes 889 nps",
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(lines[i].compare(0, strlen(expected[i]), expected[i]), 0) << lines[i];
+        EXPECT_NE(lines[i].find(" time "), std::string::npos);
+    }
+    EXPECT_EQ(field(lines[2], "pv"), "e2e4");
+    EXPECT_EQ(lines[2].substr(lines[2].find(" pv ")), " pv e2e4 e7e5 f1c4");
+    EXPECT_EQ(lines[4], "bestmove e2e4");
+}
+
+TEST(UciGo, NodeLimitStopsAtThatNodeExactly) {
+    for (long long nodes : {1LL, 1023LL, 1024LL, 1025LL, 5000LL, 100000LL}) {
+        SCOPED_TRACE(nodes);
+        std::string output = run_uci("position startpos moves e2e4\ngo nodes " + std::to_string(nodes) + "\n");
+        EXPECT_EQ(field(totals_line(output), "nodes"), std::to_string(nodes));
+        EXPECT_TRUE(is_legal_here(bestmove_of(output))) << output;
+    }
+}
+
+TEST(UciGo, MateScoresAndTheMateLimit) {
+    // Ra8# at once: found at depth 2, which "mate 1" allows.
+    std::string output = run_uci("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo mate 1\n");
+    EXPECT_EQ(field(totals_line(output), "score"), "mate");
+    EXPECT_NE(totals_line(output).find("score mate 1 "), std::string::npos) << output;
+    EXPECT_EQ(bestmove_of(output), "a1a8");
+    // No mate in one: the search stops after depth 2 all the same.
+    output = run_uci("position startpos\ngo mate 1\n");
+    EXPECT_EQ(field(totals_line(output), "depth"), "2");
+    // Black, to move, can only wait for Rh1#: mated in one.
+    output = run_uci("position fen 7k/p4K2/8/8/8/8/8/R7 b - - 0 1\ngo depth 4\n");
+    EXPECT_NE(totals_line(output).find("score mate -1 "), std::string::npos) << output;
+}
+
+TEST(UciGo, ScoresInCentipawnsAndMates) {
+    const struct {
+        int score;
+        const char *text;
+    } cases[] = {
+        {0, "cp 0"},         {110, "cp 100"},     {-110, "cp -100"},   {5, "cp 5"},       {6, "cp 5"},
+        {-6, "cp -5"},       {16, "cp 15"},       {17, "cp 15"},       {-17, "cp -15"},   {9999, "mate 1"},
+        {9998, "mate 1"},    {9997, "mate 2"},    {10000, "mate 0"},   {9937, "mate 32"}, {9936, "cp 9033"},
+        {-10000, "mate 0"},  {-9998, "mate -1"},  {-9996, "mate -2"},  {-9937, "mate -31"}, {-9936, "cp -9033"},
+        {12000, "cp 10909"}, {INT_MAX / 20, "cp 97612893"},
+    };
+    for (const auto &c : cases) {
+        char text[32];
+        uci_score_text(c.score, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.score;
+    }
+}
+
+TEST(UciGo, SearchmovesRestrictsTheRootAndReportsWhatIsNoMove) {
+    std::string output = run_uci("position startpos\ngo depth 3 searchmoves a2a3 h2h4\n");
+    std::string best = bestmove_of(output);
+    EXPECT_TRUE(best == "a2a3" || best == "h2h4") << output;
+    for (const std::string &line : lines_of(output)) {
+        if (line.compare(0, 5, "info ") == 0) {
+            EXPECT_TRUE(field(line, "pv") == "a2a3" || field(line, "pv") == "h2h4") << line;
+        }
+    }
+
+    output = run_uci("position startpos\ngo searchmoves e2e5 g1f3 depth 2\n");
+    EXPECT_EQ(lines_of(output)[0], "info string go: searchmoves 'e2e5' is no legal move here; left out");
+    EXPECT_EQ(bestmove_of(output), "g1f3");
+    EXPECT_EQ(field(totals_line(output), "depth"), "2");
+
+    output = run_uci("position startpos\ngo depth 1 searchmoves e1g1\n");
+    EXPECT_NE(output.find("info string go: no legal move among searchmoves; searching all moves"), std::string::npos);
+    EXPECT_EQ(bestmove_of(output), "e2e4");
+}
+
+// The bestmove is legal whenever the position has a move, however the search
+// ended; without a legal move it is 0000.
+TEST(UciGo, BestmoveIsLegalOrNone) {
+    const struct {
+        const char *position;
+        const char *go;
+        const char *bestmove;  // nullptr: any legal move
+    } cases[] = {
+        // Stopped at its first node: no root move was scored.
+        {"position startpos", "go nodes 1", nullptr},
+        // Pawns in contact everywhere: the capture search under the first root
+        // move outlasts 1024 nodes, past a budget already spent.
+        {"position fen rnbqkbnr/pppppppp/PPPPPPPP/8/8/pppppppp/PPPPPPPP/RNBQKBNR w - - 0 1", "go movetime 0", nullptr},
+        {"position startpos", "go wtime -100 btime -100", nullptr},
+        {"position startpos", "go depth 0", nullptr},
+        {"position startpos", "go nodes 0", nullptr},
+        {"position startpos", "go mate -3", nullptr},
+        // The fifty-move count at 100: every depth scores 0, the move stays.
+        {"position fen 6k1/5ppp/8/3q4/8/8/5PPP/3R2K1 w - - 100 80", "go depth 3", "d1d5"},
+        // A draw by repetition at the root: still a move.
+        {"position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8", "go depth 2", nullptr},
+        {"position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", "go depth 3", "0000"},
+        {"position fen k7/2Q5/1K6/8/8/8/8/8 b - - 0 1", "go depth 3", "0000"},
+        {"position fen k7/2Q5/1K6/8/8/8/8/8 b - - 0 1", "go infinite", "0000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.position) + " / " + c.go);
+        std::string output = run_uci(std::string(c.position) + "\n" + c.go + "\n");
+        std::string best = bestmove_of(output);
+        ASSERT_NE(best, "") << output;
+        if (c.bestmove) {
+            EXPECT_EQ(best, c.bestmove);
+        } else {
+            EXPECT_TRUE(is_legal_here(best)) << best;
+        }
+        EXPECT_EQ(totals_line(output).compare(0, 5, "info "), 0) << output;
+    }
+    // A checkmated side scores mate 0.
+    std::string output =
+        run_uci("position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3\ngo depth 3\n");
+    EXPECT_NE(output.find("score mate 0 "), std::string::npos) << output;
+}
+
+TEST(UciGo, BadWordsAreReportedAndTheSearchRunsAllTheSame) {
+    std::string output = run_uci("position startpos\ngo depth x wtime 1e3 fast depth 2\n");
+    std::vector<std::string> lines = lines_of(output);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "info string go: depth needs a number; left out");
+    EXPECT_EQ(lines[1], "info string go: unknown word 'x' left out");
+    EXPECT_EQ(lines[2], "info string go: wtime needs a number; left out");
+    EXPECT_EQ(lines[3], "info string go: unknown word '1e3' left out");
+    EXPECT_EQ(lines[4], "info string go: unknown word 'fast' left out");
+    EXPECT_EQ(field(totals_line(output), "depth"), "2");
+    EXPECT_EQ(bestmove_of(output), "e2e4");
+}
+
+// ---- The time manager ------------------------------------------------------------
+
+go_request request(std::initializer_list<std::pair<const char *, int>> given) {
+    go_request go{};
+    go.time_ms[WHITE] = go.time_ms[BLACK] = go.increment_ms[WHITE] = go.increment_ms[BLACK] = NOT_GIVEN;
+    go.moves_to_go = go.move_time_ms = go.depth = go.mate = NOT_GIVEN;
+    go.nodes = NOT_GIVEN;
+    for (const auto &g : given) {
+        std::string name = g.first;
+        if (name == "wtime") go.time_ms[WHITE] = g.second;
+        if (name == "btime") go.time_ms[BLACK] = g.second;
+        if (name == "winc") go.increment_ms[WHITE] = g.second;
+        if (name == "binc") go.increment_ms[BLACK] = g.second;
+        if (name == "movestogo") go.moves_to_go = g.second;
+        if (name == "movetime") go.move_time_ms = g.second;
+        if (name == "depth") go.depth = g.second;
+        if (name == "infinite") go.infinite = 1;
+    }
+    return go;
+}
+
+// With the default overhead of 30 ms: the target is the time left over the
+// moves to go plus 3/4 of the increment, no new depth after half of it, and
+// the search cut at three times it, or at half the time left (three
+// quarters with one move to go).
+TEST(UciTime, PlansForEveryControl) {
+    const struct {
+        const char *control;
+        int side;
+        go_request go;
+        int budget_ms, start_limit_ms, depth;
+    } cases[] = {
+        {"sudden death, 60 s", WHITE, request({{"wtime", 60030}, {"btime", 1}}), 6000, 1000, 64},
+        {"the other side's clock", BLACK, request({{"wtime", 60030}, {"btime", 3030}}), 300, 50, 64},
+        {"increment", WHITE, request({{"wtime", 30030}, {"winc", 1000}}), 5250, 875, 64},
+        {"increment above the time left", WHITE, request({{"wtime", 1030}, {"winc", 2000}}), 500, 250, 64},
+        {"40 moves to go", WHITE, request({{"wtime", 40030}, {"movestogo", 40}}), 3000, 500, 64},
+        {"one move to go", WHITE, request({{"wtime", 10030}, {"movestogo", 1}}), 7500, 3750, 64},
+        {"moves to go above 50", WHITE, request({{"wtime", 100030}, {"movestogo", 80}}), 6000, 1000, 64},
+        {"time under the overhead", WHITE, request({{"wtime", 20}}), 0, 0, 64},
+        {"time forfeited", WHITE, request({{"wtime", -500}}), 0, 0, 64},
+        {"negative increment", WHITE, request({{"wtime", 30030}, {"winc", -1000}}), 3000, 500, 64},
+        {"saturated clock", WHITE, request({{"wtime", INT_MAX}}), 214748361, 35791393, 64},
+        {"fixed time per move", WHITE, request({{"movetime", 1000}, {"wtime", 5000}}), 970, -1, 64},
+        {"fixed time under the overhead", WHITE, request({{"movetime", 10}}), 0, -1, 64},
+        {"depth only", WHITE, request({{"depth", 7}}), INT_MAX, -1, 7},
+        {"depth under a clock", WHITE, request({{"depth", 7}, {"wtime", 60030}}), 6000, 1000, 7},
+        {"infinite ignores the clock", WHITE, request({{"wtime", 1000}, {"infinite", 1}}), INT_MAX, -1, 64},
+        {"nothing at all", WHITE, request({}), INT_MAX, -1, 64},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control);
+        move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
+        side_to_move = c.side;
+        search_limits limits = plan_search(c.go);
+        EXPECT_EQ(limits.time_budget_ms, c.budget_ms);
+        EXPECT_EQ(limits.iteration_start_limit_ms, c.start_limit_ms);
+        EXPECT_EQ(limits.depth, c.depth);
+    }
+    side_to_move = WHITE;
+}
+
+// ---- Anything else -----------------------------------------------------------------
+
+TEST(UciInput, UnknownCommandsEmptyLinesAndOddBytesDoNoHarm) {
+    std::string input = std::string("\n   \t\nfoo bar\n\x01\x02\x7f\nisready") + '\0' +
+                        " garbage\nstop\nponderhit\r\nucinewgame\nposition startpos moves e2e4\r\n"
+                        "debug on\ndebug maybe\nisready\n";
+    std::string output = run_uci(input);
+    EXPECT_EQ(output,
+              "info string unknown command 'foo'\n"
+              "info string unknown command '\x01\x02\x7f'\n"
+              "readyok\n"
+              "info string debug takes on or off\n"
+              "readyok\n");
+    EXPECT_EQ(game_ply, 1);  // the CR before the line end is white space
+    EXPECT_EQ(uci_debug, 1);
+}
+
+TEST(UciInput, QuitEndsTheCommandsAndBenchSearchesAsVorneDoes) {
+    std::string output = run_uci("position startpos moves e2e4\nbench\nquit\nisready\n");
+    std::vector<std::string> lines = lines_of(output);
+    ASSERT_EQ(lines.size(), 4u) << output;
+    EXPECT_EQ(lines[1], "Nodes searched  : " + std::to_string(bench_node_count()));
+    EXPECT_EQ(lines[2].compare(0, 18, "Nodes/second    : "), 0);
+    EXPECT_EQ(lines[3].compare(0, std::to_string(bench_node_count()).size() + 7,
+                               std::to_string(bench_node_count()) + " nodes "), 0);
+    EXPECT_EQ(game_ply, 0);  // the game starts afresh after bench
+}
+
+}  // namespace

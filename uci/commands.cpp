@@ -1,0 +1,133 @@
+// The UCI commands: one line in, its answer out.
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+#include "uci.h"
+#include "words.h"
+
+void uci_position(const char *cursor);
+void uci_go(const char *cursor);
+
+// Whether the words from start on spell name, ignoring case and with any
+// white space between them: UCI option names are not case sensitive.
+static bool names_equal(const char *start, size_t length, const char *name) {
+    size_t i = 0, j = 0;
+    while (i < length && name[j] != '\0') {
+        if (isspace((unsigned char)start[i]) && name[j] == ' ') {
+            while (i < length && isspace((unsigned char)start[i])) ++i;
+            ++j;
+        } else if (tolower((unsigned char)start[i]) == tolower((unsigned char)name[j])) {
+            ++i;
+            ++j;
+        } else {
+            return false;
+        }
+    }
+    return i == length && name[j] == '\0';
+}
+
+static void uci_identify() {
+    uci_write("id name VORNE 1.0");
+    uci_write("id author the VORNE team");
+    uci_write("option name Move Overhead type spin default %d min 0 max %d", DEFAULT_MOVE_OVERHEAD_MS,
+              MAX_MOVE_OVERHEAD_MS);
+    uci_write("option name Log File type string default <empty>");
+    uci_write("uciok");
+}
+
+// "setoption name NAME [value VALUE]": the name runs up to "value", the value
+// to the end of the line.
+static void uci_setoption(const char *cursor) {
+    word w;
+    if (!next_word(&cursor, &w) || !word_is(w, "name") || !next_word(&cursor, &w)) {
+        uci_write("info string setoption needs: name NAME [value VALUE]");
+        return;
+    }
+    const char *name = w.text, *name_end = w.text + w.length;
+    const char *value = nullptr;
+    for (const char *after = cursor; next_word(&after, &w);) {
+        if (word_is(w, "value")) {
+            value = after;
+            while (*value != '\0' && isspace((unsigned char)*value)) ++value;
+            break;
+        }
+        name_end = w.text + w.length;
+    }
+    size_t name_length = (size_t)(name_end - name);
+    int shown = name_length < 60 ? (int)name_length : 60;
+    size_t value_length = value ? strlen(value) : 0;
+    while (value_length > 0 && isspace((unsigned char)value[value_length - 1])) --value_length;
+
+    if (names_equal(name, name_length, "Move Overhead")) {
+        long long ms;
+        word number{value ? value : "", value_length};
+        if (!value || !word_number(number, &ms) || ms < 0 || ms > MAX_MOVE_OVERHEAD_MS) {
+            uci_write("info string Move Overhead takes a number of ms from 0 to %d; unchanged",
+                      MAX_MOVE_OVERHEAD_MS);
+            return;
+        }
+        move_overhead_ms = (int)ms;
+    } else if (names_equal(name, name_length, "Log File")) {
+        bool empty = value_length == 0 || (value_length == 7 && strncmp(value, "<empty>", 7) == 0);
+        if (value_length >= LOG_PATH_SIZE) {
+            uci_write("info string Log File: the path is too long; unchanged");
+            return;
+        }
+        memcpy(log_path, value ? value : "", empty ? 0 : value_length);
+        log_path[empty ? 0 : value_length] = '\0';
+        if (!open_log()) {
+            uci_write("info string Log File: cannot open %s; no log", log_path);
+            log_path[0] = '\0';
+        }
+    } else {
+        uci_write("info string unknown option '%.*s'; nothing changed", shown, name);
+    }
+}
+
+int uci_command(const char *line) {
+    const char *cursor = line;
+    word w;
+    if (!next_word(&cursor, &w)) return 1;  // an empty line
+    if (word_is(w, "uci")) {
+        uci_identify();
+    } else if (word_is(w, "isready")) {
+        uci_write("readyok");
+    } else if (word_is(w, "setoption")) {
+        uci_setoption(cursor);
+    } else if (word_is(w, "ucinewgame")) {
+        new_game();
+    } else if (word_is(w, "debug")) {
+        word state;
+        if (next_word(&cursor, &state) && (word_is(state, "on") || word_is(state, "off")))
+            uci_debug = word_is(state, "on");
+        else
+            uci_write("info string debug takes on or off");
+    } else if (word_is(w, "position")) {
+        uci_position(cursor);
+    } else if (word_is(w, "go")) {
+        uci_go(cursor);
+    } else if (word_is(w, "stop") || word_is(w, "ponderhit")) {
+        // No search runs while commands are read here: nothing to stop.
+    } else if (word_is(w, "quit")) {
+        return 0;
+    } else if (word_is(w, "bench")) {
+        run_uci_bench();
+    } else {
+        uci_write("info string unknown command '%.*s'", (int)(w.length < 60 ? w.length : 60), w.text);
+    }
+    return 1;
+}
+
+void run_uci_stream(FILE *in) {
+    static char line[UCI_LINE_SIZE];
+    int too_long;
+    while (read_uci_line(in, line, sizeof line, &too_long)) {
+        log_input(line);
+        if (too_long) {
+            uci_write("info string a line of more than %d bytes was ignored", UCI_LINE_SIZE - 1);
+            continue;
+        }
+        if (!uci_command(line)) return;
+    }
+}

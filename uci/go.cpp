@@ -1,0 +1,185 @@
+// "go": the search under the command's limits, its info lines, and the
+// bestmove, which is always a legal move when the position has one.
+#include <climits>
+#include <cstring>
+
+#include "uci.h"
+#include "words.h"
+
+// VORNE's scores count a pawn as 110; GUIs read centipawns.
+static const int PAWN_VALUE = 110;
+static const int CENTIPAWNS_PER_PAWN = 100;
+
+// The last completed depth, for the line written before bestmove.
+static search_report last_report;
+static int last_line[PLY_LIMIT];
+static int reports;
+
+// Mating at ply p scores 10000 - p: mate in (p + 1) / 2 moves; being mated,
+// -(10000 - p).
+void uci_score_text(int score, char *text, size_t size) {
+    int mating_ply = MATE_SCORE - score, mated_ply = MATE_SCORE + score;
+    if (mating_ply >= 0 && mating_ply < PLY_LIMIT)
+        snprintf(text, size, "mate %d", (mating_ply + 1) / 2);
+    else if (mated_ply >= 0 && mated_ply < PLY_LIMIT)
+        snprintf(text, size, "mate %d", -(mated_ply / 2));
+    else {
+        // Rounded to nearest: the tenths of an eleventh never tie.
+        long long scaled = (long long)score * CENTIPAWNS_PER_PAWN;
+        long long cp = (scaled + (scaled >= 0 ? PAWN_VALUE / 2 : -PAWN_VALUE / 2)) / PAWN_VALUE;
+        snprintf(text, size, "cp %lld", cp);
+    }
+}
+
+// " m1 m2 ...": a line of moves as text.
+static void line_text(const int *line, int length, char *text, size_t size) {
+    size_t used = 0;
+    text[0] = '\0';
+    for (int j = 0; j < length && used + 8 < size; ++j)
+        used += (size_t)snprintf(text + used, size - used, " %s", move_to_text(line[j]));
+}
+
+static long long nodes_per_second(long long nodes, int elapsed_ms) {
+    return nodes * 1000 / (elapsed_ms > 0 ? elapsed_ms : 1);
+}
+
+// The reporter: one info line per completed depth.
+static void report_uci_line(const search_report &report) {
+    last_report = report;
+    memcpy(last_line, report.line, sizeof(int) * report.line_length);
+    last_report.line = last_line;
+    ++reports;
+    char score[32], line[PLY_LIMIT * 8];
+    uci_score_text(report.score, score, sizeof score);
+    line_text(report.line, report.line_length, line, sizeof line);
+    uci_write("info depth %d score %s nodes %lld nps %lld time %d pv%s", report.depth, score,
+              (long long)report.nodes, nodes_per_second(report.nodes, report.elapsed_ms), report.elapsed_ms, line);
+}
+
+// The totals of the search, before bestmove: the last completed depth with its
+// score and line when the move is that line's; the move alone otherwise.
+static void report_totals(int move) {
+    long long nodes = node_count;
+    int elapsed_ms = clock_diff_ms(get_ms(), search_start_ms);
+    long long nps = nodes_per_second(nodes, elapsed_ms);
+    if (reports > 0 && last_report.line_length > 0 && last_line[0] == move) {
+        char score[32], line[PLY_LIMIT * 8];
+        uci_score_text(last_report.score, score, sizeof score);
+        line_text(last_line, last_report.line_length, line, sizeof line);
+        uci_write("info depth %d score %s nodes %lld nps %lld time %d pv%s", last_report.depth, score, nodes, nps,
+                  elapsed_ms, line);
+    } else if (move != 0) {
+        uci_write("info depth %d nodes %lld nps %lld time %d pv %s", reports > 0 ? last_report.depth : 0, nodes,
+                  nps, elapsed_ms, move_to_text(move));
+    } else {
+        uci_write("info depth %d nodes %lld nps %lld time %d", reports > 0 ? last_report.depth : 0, nodes, nps,
+                  elapsed_ms);
+    }
+}
+
+// Where the number after a keyword goes; none for other words.
+static int *number_field(go_request *go, const word &w) {
+    if (word_is(w, "wtime")) return &go->time_ms[WHITE];
+    if (word_is(w, "btime")) return &go->time_ms[BLACK];
+    if (word_is(w, "winc")) return &go->increment_ms[WHITE];
+    if (word_is(w, "binc")) return &go->increment_ms[BLACK];
+    if (word_is(w, "movestogo")) return &go->moves_to_go;
+    if (word_is(w, "movetime")) return &go->move_time_ms;
+    if (word_is(w, "depth")) return &go->depth;
+    if (word_is(w, "mate")) return &go->mate;
+    return nullptr;
+}
+
+static bool is_go_keyword(const word &w, go_request *scratch) {
+    return number_field(scratch, w) || word_is(w, "nodes") || word_is(w, "infinite") || word_is(w, "ponder") ||
+           word_is(w, "searchmoves");
+}
+
+// Reads the go command's words. Unknown words and numbers that are not
+// numbers are reported and left out; the search runs all the same.
+static void parse_go(const char *cursor, go_request *go, const int *legal, int legal_count) {
+    memset(go, 0, sizeof *go);
+    go->time_ms[WHITE] = go->time_ms[BLACK] = go->increment_ms[WHITE] = go->increment_ms[BLACK] = NOT_GIVEN;
+    go->moves_to_go = go->move_time_ms = go->depth = go->mate = NOT_GIVEN;
+    go->nodes = NOT_GIVEN;
+    go_request scratch;
+    word w;
+    bool moves_given = false;
+    while (next_word(&cursor, &w)) {
+        int *field = number_field(go, w);
+        if (field || word_is(w, "nodes")) {
+            word number;
+            const char *after = cursor;
+            long long value;
+            if (!next_word(&after, &number) || !word_number(number, &value)) {
+                uci_write("info string go: %.*s needs a number; left out", (int)w.length, w.text);
+                continue;
+            }
+            cursor = after;
+            if (value < -INT_MAX) value = -INT_MAX;  // below it stands NOT_GIVEN
+            // A depth, node count or mate below 1 means as little search as can
+            // still choose a move: 1.
+            bool at_least_one = field == &go->depth || field == &go->mate || field == nullptr;
+            if (at_least_one && value < 1) value = 1;
+            if (field)
+                *field = (int)value;
+            else
+                go->nodes = value;
+        } else if (word_is(w, "infinite")) {
+            go->infinite = 1;
+        } else if (word_is(w, "ponder")) {
+            go->ponder = 1;
+        } else if (word_is(w, "searchmoves")) {
+            moves_given = true;
+            const char *after = cursor;
+            word move_word;
+            while (next_word(&after, &move_word) && !is_go_keyword(move_word, &scratch)) {
+                cursor = after;
+                int move = word_move(move_word);
+                bool found = false;
+                for (int i = 0; i < legal_count; ++i) found = found || legal[i] == move;
+                if (found && go->search_move_count < 256)
+                    go->search_moves[go->search_move_count++] = move;
+                else
+                    uci_write("info string go: searchmoves '%.*s' is no legal move here; left out",
+                              (int)(move_word.length < 40 ? move_word.length : 40), move_word.text);
+            }
+        } else {
+            uci_write("info string go: unknown word '%.*s' left out", (int)(w.length < 40 ? w.length : 40), w.text);
+        }
+    }
+    if (moves_given && go->search_move_count == 0)
+        uci_write("info string go: no legal move among searchmoves; searching all moves");
+}
+
+void uci_go(const char *cursor) {
+    // A game longer than the history keeps only what the repetition count
+    // reads, so that the search has room.
+    if (game_ply >= GAME_HISTORY_SIZE - 1) forget_old_history(LONG_GAME_HISTORY);
+    static int legal[MOVE_STACK_SIZE];
+    int legal_count = legal_root_moves(legal);
+
+    static go_request go;
+    parse_go(cursor, &go, legal, legal_count);
+    search_limits limits = plan_search(go);
+    search_kind kind = go.ponder ? PONDERS : go.infinite ? WAITS_FOR_STOP : ENDS_BY_ITSELF;
+    if (uci_debug)
+        uci_write("info string search: depth %d, %d ms, no new depth after %d ms, node limit %lld", limits.depth,
+                  limits.time_budget_ms, limits.iteration_start_limit_ms, (long long)limits.node_limit);
+
+    limits.stop = search_hooks.search_starting ? search_hooks.search_starting(kind) : nullptr;
+    reports = 0;
+    int move = find_best_move(limits, report_uci_line);
+    if (kind != ENDS_BY_ITSELF && search_hooks.wait_for_stop) search_hooks.wait_for_stop();
+
+    // The search's move, if it is one of those allowed; else the first legal one.
+    const int *allowed = go.search_move_count > 0 ? go.search_moves : legal;
+    int allowed_count = go.search_move_count > 0 ? go.search_move_count : legal_count;
+    bool found = false;
+    for (int i = 0; i < allowed_count; ++i) found = found || allowed[i] == move;
+    if (!found) move = allowed_count > 0 ? allowed[0] : 0;
+
+    report_totals(move);
+    uci_write("bestmove %s", move != 0 ? move_to_text(move) : "0000");
+    if (search_hooks.search_finished) search_hooks.search_finished();
+}

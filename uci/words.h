@@ -1,0 +1,22 @@
+// Shared by the UCI front end's own files only: the words of a command line.
+#pragma once
+
+#include <cstddef>
+
+// A word of a line: where it starts and how long it is (not terminated).
+struct word {
+    const char *text;
+    size_t length;
+};
+
+// The next word after *cursor, which moves past it; false at the line's end.
+bool next_word(const char **cursor, word *w);
+// Whether the word is exactly text.
+bool word_is(const word &w, const char *text);
+// The word as a number, saturated at the int range: false when it is not
+// an optional sign and digits.
+bool word_number(const word &w, long long *value);
+// The move of ply 0's list the word names as UCI writes moves: four
+// characters, or five ending in the promotion piece (a missing one makes a
+// queen); 0 for none. The move may still leave the king in check.
+int word_move(const word &w);
