@@ -90,9 +90,18 @@ static int *number_field(go_request *go, const word &w) {
     return nullptr;
 }
 
-static bool is_go_keyword(const word &w, go_request *scratch) {
-    return number_field(scratch, w) || word_is(w, "nodes") || word_is(w, "infinite") || word_is(w, "ponder") ||
-           word_is(w, "searchmoves");
+static bool is_go_keyword(const word &w) {
+    static const char *const keywords[] = {"wtime", "btime", "winc", "binc", "movestogo", "movetime", "depth",
+                                           "mate", "nodes", "infinite", "ponder", "searchmoves"};
+    for (const char *keyword : keywords)
+        if (word_is(w, keyword)) return true;
+    return false;
+}
+
+static bool contains(const int *moves, int count, int move) {
+    for (int i = 0; i < count; ++i)
+        if (moves[i] == move) return true;
+    return false;
 }
 
 // Reads the go command's words. Unknown words and numbers that are not
@@ -102,7 +111,6 @@ static void parse_go(const char *cursor, go_request *go, const int *legal, int l
     go->time_ms[WHITE] = go->time_ms[BLACK] = go->increment_ms[WHITE] = go->increment_ms[BLACK] = NOT_GIVEN;
     go->moves_to_go = go->move_time_ms = go->depth = go->mate = NOT_GIVEN;
     go->nodes = NOT_GIVEN;
-    go_request scratch;
     word w;
     bool moves_given = false;
     while (next_word(&cursor, &w)) {
@@ -133,12 +141,10 @@ static void parse_go(const char *cursor, go_request *go, const int *legal, int l
             moves_given = true;
             const char *after = cursor;
             word move_word;
-            while (next_word(&after, &move_word) && !is_go_keyword(move_word, &scratch)) {
+            while (next_word(&after, &move_word) && !is_go_keyword(move_word)) {
                 cursor = after;
                 int move = word_move(move_word);
-                bool found = false;
-                for (int i = 0; i < legal_count; ++i) found = found || legal[i] == move;
-                if (found && go->search_move_count < 256)
+                if (contains(legal, legal_count, move) && go->search_move_count < MAX_SEARCH_MOVES)
                     go->search_moves[go->search_move_count++] = move;
                 else
                     uci_write("info string go: searchmoves '%.*s' is no legal move here; left out",
@@ -175,9 +181,7 @@ void uci_go(const char *cursor) {
     // The search's move, if it is one of those allowed; else the first legal one.
     const int *allowed = go.search_move_count > 0 ? go.search_moves : legal;
     int allowed_count = go.search_move_count > 0 ? go.search_move_count : legal_count;
-    bool found = false;
-    for (int i = 0; i < allowed_count; ++i) found = found || allowed[i] == move;
-    if (!found) move = allowed_count > 0 ? allowed[0] : 0;
+    if (!contains(allowed, allowed_count, move)) move = allowed_count > 0 ? allowed[0] : 0;
 
     report_totals(move);
     uci_write("bestmove %s", move != 0 ? move_to_text(move) : "0000");

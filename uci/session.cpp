@@ -71,8 +71,10 @@ static void read_input() {
     static char line[UCI_LINE_SIZE];
     int too_long;
     while (read_uci_line(stdin, line, sizeof line, &too_long)) {
-        log_input(line);
+        // The log shows lines in the order they are carried out: a queued
+        // line when the main thread runs it, the others here.
         if (too_long) {
+            log_input(line);
             uci_write("info string a line of more than %d bytes was ignored", UCI_LINE_SIZE - 1);
             continue;
         }
@@ -81,13 +83,16 @@ static void read_input() {
         if (!next_word(&cursor, &w)) continue;
         std::unique_lock<std::mutex> hold(session_lock);
         if (word_is(w, "stop")) {
+            log_input(line);
             stop_through = gos_read;
             if (search_under_way()) request_stop();
         } else if (word_is(w, "ponderhit")) {
+            log_input(line);
             ponderhit_through = gos_read;
             if (search_under_way() && current_kind == PONDERS) request_stop();
         } else if (word_is(w, "isready") && gos_read > gos_finished) {
             hold.unlock();
+            log_input(line);
             uci_write("readyok");  // at once, while a search runs or waits to
         } else if (word_is(w, "quit")) {
             // The search under way stops now, and so does any go still
@@ -138,6 +143,7 @@ int run_uci_program() {
             if (queue_used == 0) break;  // the end of input
             pop_line(line);
         }
+        log_input(line);
         if (!uci_command(line)) break;
     }
     reader.join();

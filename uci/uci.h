@@ -17,6 +17,7 @@ constexpr int UCI_LINE_SIZE = 1 << 18;
 constexpr int DEFAULT_MOVE_OVERHEAD_MS = 30;
 constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 constexpr int LOG_PATH_SIZE = 1024;
+constexpr int MAX_SEARCH_MOVES = 256;  // more than any position has legal moves
 // After trimming, a long game keeps at most this much history: room for the
 // search's 64 plies.
 constexpr int LONG_GAME_HISTORY = GAME_HISTORY_SIZE - PLY_LIMIT - 1;
@@ -34,7 +35,7 @@ struct go_request {
     int moves_to_go, move_time_ms, depth, mate;
     long long nodes;
     int infinite, ponder;
-    int search_moves[256];  // searchmoves, the legal ones
+    int search_moves[MAX_SEARCH_MOVES];  // searchmoves, the legal ones
     int search_move_count;
 };
 
