@@ -96,6 +96,10 @@ int alpha_beta(int alpha, int beta, int depth) {
         if (value >= beta) return beta;
         alpha = value;
         record_line(move);
+        if (search_ply == 0) {
+            root_line_score = value;
+            root_line_depth = iteration_depth;
+        }
     }
 
     // 4. Mate or stalemate, then the fifty-move rule (after the moves were

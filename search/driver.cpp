@@ -44,12 +44,14 @@ int find_best_move(const search_limits &limits, search_reporter reporter) {
     root_filter_count = limits.root_moves ? limits.root_move_count : 0;
     memset(pv_table, 0, sizeof pv_table);
     memset(history_score, 0, sizeof history_score);
+    root_line_depth = 0;
 
     for (int depth = 1; depth <= last_depth; ++depth) {
         if (depth > 1 && limits.iteration_start_limit_ms >= 0 &&
             clock_diff_ms(get_ms(), search_start_ms) >= limits.iteration_start_limit_ms)
             break;
         on_pv_path = 1;
+        iteration_depth = depth;
         int score = alpha_beta(-MATE_SCORE, MATE_SCORE, depth);
         if (reporter) report_iteration(reporter, depth, score);
         if (score > MATE_THRESHOLD || score < -MATE_THRESHOLD) break;
@@ -57,4 +59,15 @@ int find_best_move(const search_limits &limits, search_reporter reporter) {
         if (depth == last_depth) break;
     }
     return pv_table[0][0];
+}
+
+search_report last_root_line() {
+    search_report report;
+    report.depth = root_line_depth;
+    report.score = root_line_score;
+    report.nodes = node_count;
+    report.elapsed_ms = clock_diff_ms(get_ms(), search_start_ms);
+    report.line = pv_table[0];
+    report.line_length = pv_len[0];
+    return report;
 }

@@ -60,6 +60,12 @@ extern int64_t node_limit;
 extern const std::atomic<int> *stop_flag;
 extern const int *root_filter;  // root_filter_count moves, or none
 extern int root_filter_count;
+// The depth under way, and the score and depth with which the root last
+// recorded its line: the unfinished depth's, when a search is stopped after
+// the root raised its score in it.
+extern int iteration_depth;
+extern int root_line_score;
+extern int root_line_depth;
 // Added to every clock reading, so that tests can put the clock anywhere on
 // its 32-bit circle (near the wrap above all); 0 in the program.
 extern int clock_offset_ms;
@@ -98,6 +104,10 @@ void schedule_next_poll();
 // completed iteration to the reporter (none: 0). Returns the chosen move, 0
 // for none. The position is as before; ply 0's list holds its moves, reordered.
 int find_best_move(const search_limits &limits, search_reporter reporter);
+
+// After a search: the root's line as it last recorded it, with that score and
+// depth (nodes and time of the whole search).
+search_report last_root_line();
 
 // Puts every variable above back to its state at program start.
 void reset_search_state();

@@ -21,6 +21,9 @@ int64_t node_limit;
 const std::atomic<int> *stop_flag;
 const int *root_filter;
 int root_filter_count;
+int iteration_depth;
+int root_line_score;
+int root_line_depth;
 int search_depth_cap = INT_MAX;
 int search_time_cap_ms = INT_MAX;
 std::jmp_buf search_resume_point;
@@ -36,6 +39,7 @@ void reset_search_state() {
     stop_flag = nullptr;
     root_filter = nullptr;
     root_filter_count = 0;
+    iteration_depth = root_line_score = root_line_depth = 0;
     search_depth_cap = INT_MAX;
     search_time_cap_ms = INT_MAX;
     memset(&search_resume_point, 0, sizeof search_resume_point);

@@ -255,6 +255,22 @@ TEST(UciGo, NodeLimitStopsAtThatNodeExactly) {
     }
 }
 
+// Stopped in the middle of a depth after the root chose a new move there: the
+// totals line gives that move's line and score at the unfinished depth, so it
+// begins with the bestmove. (Node counts make the stop fall at the same
+// place on every machine.)
+TEST(UciGo, StoppedSearchReportsTheLineOfItsMove) {
+    std::vector<std::string> lines = lines_of(run_uci(
+        "position fen r1bq1rk1/pppnbppp/4pn2/3p2B1/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 3 7\ngo nodes 100000\n"));
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[3].compare(0, 13, "info depth 4 "), 0);
+    EXPECT_EQ(field(lines[3], "pv"), "f1d3");
+    const std::string totals = "info depth 5 score cp -16 nodes 100000 nps ";
+    EXPECT_EQ(lines[4].compare(0, totals.size(), totals), 0) << lines[4];
+    EXPECT_EQ(lines[4].substr(lines[4].find(" pv ")), " pv c4d5 e6d5 g5f6 d7f6 a1c1");
+    EXPECT_EQ(lines[5], "bestmove c4d5");
+}
+
 TEST(UciGo, MateScoresAndTheMateLimit) {
     // Ra8# at once: found at depth 2, which "mate 1" allows.
     std::string output = run_uci("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo mate 1\n");

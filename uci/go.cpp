@@ -39,9 +39,11 @@ static void line_text(const int *line, int length, char *text, size_t size) {
         used += (size_t)snprintf(text + used, size - used, " %s", move_to_text(line[j]));
 }
 
-static long long nodes_per_second(long long nodes, int elapsed_ms) {
-    return nodes * 1000 / (elapsed_ms > 0 ? elapsed_ms : 1);
-}
+// Times are written as at least 1 ms: some GUIs drop lines with "time 0",
+// and a search never takes no time at all.
+static int reported_ms(int elapsed_ms) { return elapsed_ms > 1 ? elapsed_ms : 1; }
+
+static long long nodes_per_second(long long nodes, int elapsed_ms) { return nodes * 1000 / reported_ms(elapsed_ms); }
 
 // The reporter: one info line per completed depth.
 static void report_uci_line(const search_report &report) {
@@ -53,20 +55,28 @@ static void report_uci_line(const search_report &report) {
     uci_score_text(report.score, score, sizeof score);
     line_text(report.line, report.line_length, line, sizeof line);
     uci_write("info depth %d score %s nodes %lld nps %lld time %d pv%s", report.depth, score,
-              (long long)report.nodes, nodes_per_second(report.nodes, report.elapsed_ms), report.elapsed_ms, line);
+              (long long)report.nodes, nodes_per_second(report.nodes, report.elapsed_ms),
+              reported_ms(report.elapsed_ms), line);
 }
 
-// The totals of the search, before bestmove: the last completed depth with its
-// score and line when the move is that line's; the move alone otherwise.
-static void report_totals(int move) {
+// The totals of the search, before bestmove, with the line of the move: the
+// last completed depth's, or the unfinished depth's when the search was
+// stopped after the root raised its score there; the move alone when it is
+// a fallback (the search had chosen none).
+static void report_totals(int move, int elapsed_ms) {
     long long nodes = node_count;
-    int elapsed_ms = clock_diff_ms(get_ms(), search_start_ms);
     long long nps = nodes_per_second(nodes, elapsed_ms);
-    if (reports > 0 && last_report.line_length > 0 && last_line[0] == move) {
+    search_report root = last_root_line();
+    const search_report *best = nullptr;
+    if (root.line_length > 0 && root.line[0] == move && (reports == 0 || root.depth > last_report.depth))
+        best = &root;
+    else if (reports > 0 && last_report.line_length > 0 && last_line[0] == move)
+        best = &last_report;
+    if (best) {
         char score[32], line[PLY_LIMIT * 8];
-        uci_score_text(last_report.score, score, sizeof score);
-        line_text(last_line, last_report.line_length, line, sizeof line);
-        uci_write("info depth %d score %s nodes %lld nps %lld time %d pv%s", last_report.depth, score, nodes, nps,
+        uci_score_text(best->score, score, sizeof score);
+        line_text(best->line, best->line_length, line, sizeof line);
+        uci_write("info depth %d score %s nodes %lld nps %lld time %d pv%s", best->depth, score, nodes, nps,
                   elapsed_ms, line);
     } else if (move != 0) {
         uci_write("info depth %d nodes %lld nps %lld time %d pv %s", reports > 0 ? last_report.depth : 0, nodes,
@@ -176,6 +186,7 @@ void uci_go(const char *cursor) {
     limits.stop = search_hooks.search_starting ? search_hooks.search_starting(kind) : nullptr;
     reports = 0;
     int move = find_best_move(limits, report_uci_line);
+    int elapsed_ms = reported_ms(clock_diff_ms(get_ms(), search_start_ms));  // the search's own time
     if (kind != ENDS_BY_ITSELF && search_hooks.wait_for_stop) search_hooks.wait_for_stop();
 
     // The search's move, if it is one of those allowed; else the first legal one.
@@ -183,7 +194,7 @@ void uci_go(const char *cursor) {
     int allowed_count = go.search_move_count > 0 ? go.search_move_count : legal_count;
     if (!contains(allowed, allowed_count, move)) move = allowed_count > 0 ? allowed[0] : 0;
 
-    report_totals(move);
+    report_totals(move, elapsed_ms);
     uci_write("bestmove %s", move != 0 ? move_to_text(move) : "0000");
     if (search_hooks.search_finished) search_hooks.search_finished();
 }
