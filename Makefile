@@ -1,29 +1,78 @@
-# Thin wrapper over CMake so that the two everyday commands stay short:
-#   make run    build the optimised engine and start it
-#   make test   build and run every test, optimised and under sanitizers
-# Build chatter goes to stderr, so that `make -s run < game.txt` prints only
+# Thin wrapper over CMake, one target for each everyday job. Each target
+# first installs the Debian packages it needs (tools/need_packages.sh, which
+# says nothing when all are there); ./play and ./check do the same for make.
+#   make run       build the engine alone (no tests) and start it
+#   make test      build and run every test, optimised and under sanitizers
+#   make quick     the optimised build's tests, without the GUI and slow ones
+#   make fuzz      fuzz both front ends, FUZZ_SECONDS each (default 60)
+#   make match     a match in XBoard: OPPONENT, GAMES, TC (time control), PGN
+#   make compare   speed against BASELINE (a revision), RUNS runs each
+# TESTS=REGEX runs only the matching tests (ctest -R) in test and quick.
+# Set-up and build messages go to stderr, so `make run < game.txt` prints only
 # what the engine writes.
 
 JOBS ?= 2
 RELEASE := build/release
 SANITIZE := build/sanitize
+NEED := tools/need_packages.sh
+CTEST_FLAGS = --output-on-failure -j $(JOBS) $(if $(TESTS),-R '$(TESTS)')
 
-.PHONY: run release sanitize test clean
+FUZZ_SECONDS ?= 60
+OPPONENT ?= fairymax
+GAMES ?= 40
+TC ?= 0:20+0.2
+# The games of every match are kept; the shell fills in the date.
+PGN ?= build/matches/$(notdir $(firstword $(OPPONENT)))-$$(date +%Y%m%d-%H%M%S).pgn
+BASELINE ?= f098882
+RUNS ?= 5
 
+.PHONY: run engine release sanitize test quick fuzz match compare clean
+
+# The engine alone, quietly; build/release is configured the first time only.
+engine:
+	@$(NEED) play
+	@tools/build_engine.sh $(RELEASE) $(JOBS)
+
+run: engine
+	@./$(RELEASE)/vorne
+
+# Everything, tests included: (re)configures when the tests are not set up.
 release:
-	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release 1>&2
+	@$(NEED) quick
+	@grep -qs '^BUILD_TESTING:BOOL=ON$$' $(RELEASE)/CMakeCache.txt || \
+	    cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON 1>&2
 	@cmake --build $(RELEASE) -j $(JOBS) 1>&2
 
 sanitize:
-	@cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DVORNE_SANITIZE=ON 1>&2
+	@$(NEED) quick
+	@[ -f $(SANITIZE)/CMakeCache.txt ] || \
+	    cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DVORNE_SANITIZE=ON 1>&2
 	@cmake --build $(SANITIZE) -j $(JOBS) 1>&2
 
-run: release
-	@./$(RELEASE)/vorne
+# Packages first, then the builds one after the other (one apt-get at a time).
+test:
+	@$(NEED) test
+	@$(MAKE) --no-print-directory release sanitize
+	ctest --test-dir $(RELEASE) $(CTEST_FLAGS)
+	ctest --test-dir $(SANITIZE) $(CTEST_FLAGS)
 
-test: release sanitize
-	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
-	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+# The labels "gui" and "slow" mark the XBoard games and the long commands.
+quick:
+	@$(NEED) quick
+	@$(MAKE) --no-print-directory release
+	ctest --test-dir $(RELEASE) $(CTEST_FLAGS) -LE 'gui|slow'
+
+fuzz:
+	@$(NEED) fuzz
+	tests/fuzz/run_fuzz.sh $(FUZZ_SECONDS)
+
+match: engine
+	@$(NEED) match
+	MATCH_PGN="$(PGN)" strength/run_match.sh $(RELEASE)/vorne "$(OPPONENT)" $(GAMES) $(TC)
+
+compare: engine
+	@$(NEED) play git
+	perf/compare.sh $(BASELINE) $(RUNS)
 
 clean:
 	rm -rf build
