@@ -3,15 +3,17 @@
 #
 #   perf/compare.sh [BASELINE_REV] [RUNS]
 #
-# Builds the work tree as `make` does (build/release) and the baseline from
-# its git revision with plain -O2, then runs, alternately, the "bench" command
-# (its own "Nodes per second" figure) and a depth-5 perft of the initial
-# position, RUNS times each (default 5). Prints the median rates and the
-# ratios; the node counts must agree, or the revisions do not search alike.
+# Builds the work tree's engine as `make run` does (build/release) and the
+# baseline from its git revision with plain -O2 (a shallow clone first fetches
+# the history), then runs, alternately, the "bench" command (its own "Nodes
+# per second" figure) and a depth-5 perft of the initial position, RUNS times
+# each (default 5). Prints the median rates and the ratios; the node counts
+# must agree, or the revisions do not search alike.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 baseline_rev=${1:-f098882}
 runs=${2:-5}
+case $runs in '' | *[!0-9]* | 0) echo "usage: perf/compare.sh [BASELINE_REV] [RUNS > 0]" >&2; exit 2 ;; esac
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -21,13 +23,30 @@ build_perft() {  # SOURCE_DIR OUTPUT FLAGS...
     g++ -std=c++17 "$@" -I"$src" perf/perft_main.cpp "$src"/rules/*.cpp -o "$out"
 }
 
+# The baseline's source comes from git: a shallow clone lacks its history.
+have_baseline() { git cat-file -e "$baseline_rev^{commit}" 2>/dev/null; }
+if ! have_baseline && [ "$(git rev-parse --is-shallow-repository)" = true ]; then
+    echo "baseline $baseline_rev is not in this shallow clone: fetching the history (git fetch --unshallow) ..." >&2
+    git fetch -q --unshallow </dev/null >&2 || true
+fi
+if ! have_baseline; then
+    echo "compare.sh: revision $baseline_rev is not in this repository. Fetch the history" >&2
+    echo "from where you cloned (git fetch --unshallow, or git fetch origin BRANCH)," >&2
+    echo "or name another baseline: perf/compare.sh REVISION [RUNS]" >&2
+    exit 2
+fi
+
 echo "building this tree and baseline $baseline_rev ..." >&2
-make -s release
+make -s engine
 build_perft . "$scratch/perft_new" -O2 -DNDEBUG
 git archive "$baseline_rev" | tar -x -C "$scratch" --one-top-level=base
-cmake -S "$scratch/base" -B "$scratch/base/build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$scratch/base/build" -j 2 --target vorne >/dev/null
+if ! { cmake -S "$scratch/base" -B "$scratch/base/build" -DCMAKE_BUILD_TYPE=Release \
+           -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DBUILD_TESTING=OFF &&
+       cmake --build "$scratch/base/build" -j 2 --target vorne; } >"$scratch/base.log" 2>&1; then
+    cat "$scratch/base.log" >&2
+    echo "compare.sh: the baseline did not build" >&2
+    exit 1
+fi
 build_perft "$scratch/base" "$scratch/perft_base" -O2 -DNDEBUG
 
 bench_rate() { echo bench | "$1" | sed -n 's/^Nodes per second: \([0-9]*\).*/\1/p'; }
@@ -43,6 +62,7 @@ if [ "$new_nodes" != "$base_nodes" ]; then
 fi
 
 for ((i = 0; i < runs; i++)); do
+    echo "run $((i + 1)) of $runs ..." >&2
     bench_rate "$scratch/base/build/vorne" >>"$scratch/bench_base"
     bench_rate build/release/vorne >>"$scratch/bench_new"
     perft_rate "$scratch/perft_base" >>"$scratch/perft_base_rates"

@@ -19,10 +19,17 @@ build=${FUZZ_BUILD_DIR:-$repo/build/fuzz}
 work=${FUZZ_WORK_DIR:-$(mktemp -d -t vorne-fuzz.XXXXXX)}
 mkdir -p "$work"
 
-# 1. Build: sanitizers and asserts on, libFuzzer instrumentation.
-cmake -S "$repo" -B "$build" -DCMAKE_CXX_COMPILER="${CXX:-clang++}" \
-    -DCMAKE_BUILD_TYPE=Debug -DVORNE_SANITIZE=ON -DVORNE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j 1 --target fuzz_console fuzz_xboard >/dev/null
+# 1. Build: sanitizers and asserts on, libFuzzer instrumentation. The
+# compiler's messages go to a log, shown when the build fails.
+echo "building fuzz_console and fuzz_xboard in $build (${CXX:-clang++}, libFuzzer and sanitizers) ..."
+mkdir -p "$build"
+if ! { cmake -S "$repo" -B "$build" -DCMAKE_CXX_COMPILER="${CXX:-clang++}" \
+           -DCMAKE_BUILD_TYPE=Debug -DVORNE_SANITIZE=ON -DVORNE_FUZZ=ON -DBUILD_TESTING=OFF &&
+       cmake --build "$build" -j 1 --target fuzz_console fuzz_xboard; } >"$build/fuzz-build.log" 2>&1 </dev/null; then
+    cat "$build/fuzz-build.log"
+    echo "the fuzz targets did not build (log: $build/fuzz-build.log)"
+    exit 1
+fi
 
 symbolizer=$(command -v llvm-symbolizer || command -v llvm-symbolizer-14 || true)
 [ -n "$symbolizer" ] && export ASAN_SYMBOLIZER_PATH=$symbolizer
