@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Measures VORNE's strength: XBoard plays a match between VORNE and another
-# engine under a virtual X server, then this script scores the saved PGN.
+# engine under a virtual X server. A line for each game as it ends gives the
+# result, how it ended, VORNE's score so far and the Elo difference it gives;
+# at the end the whole PGN is scored.
 #
 # Usage:
 #   run_match.sh VORNE_BINARY OPPONENT_COMMAND GAMES TIME_CONTROL [XBOARD_OPTION...]
@@ -16,9 +18,13 @@
 #                     quarter of the time (base and increment).
 #
 # Environment:
-#   MATCH_PGN       also copy the games to this file (default: only scored)
+#   MATCH_PGN       keep the games in this file, brought up to date after
+#                   each game (default: only scored, unless interrupted)
 #   MATCH_OPENINGS  opening lines (default: openings.pgn beside this script)
 #   MATCH_KEEP=1    keep the work folder with XBoard's debug log
+#
+# Interrupted (Ctrl-C, SIGTERM), it stops XBoard and scores the games that
+# were finished; they stay in MATCH_PGN, or else in a file it names.
 #
 # VORNE is XBoard's first engine, the opponent its second. Game 2k-1 and game
 # 2k start from opening line k of the openings file (-loadGameIndex -2), with
@@ -27,8 +33,8 @@ set -u
 export LC_ALL=C   # the engine writes Latin-1 bytes; handle them as bytes
 export PATH="$PATH:/usr/games"   # where Debian installs xboard and its peers
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../tests/xvfb.sh
-source "$here/../tests/xvfb.sh"
+# shellcheck source-path=SCRIPTDIR source=../tools/xboard_match.sh
+source "$here/../tools/xboard_match.sh"
 
 # score_pgn OPENINGS GAMES.pgn: scores the games for the player named VORNE
 # and tells from which opening line, and with which colour, each game
@@ -38,49 +44,15 @@ source "$here/../tests/xvfb.sh"
 # the N games (x_i = 1, 1/2 or 0), then converted to Elo with the slope at s:
 # dElo/ds = 400 / (ln(10) * s * (1-s)).
 score_pgn() {
-    awk -v openings="$1" '
+    pgn_games "$2" | awk -F'\t' -v openings="$1" '
 function tag(line,   v) { v = line; sub(/^\[[A-Za-z]+ "/, "", v); sub(/"\]$/, "", v); return v }
-# Moves as one line of SAN without numbers, comments or result.
+# The moves of an opening line as one line of SAN, as pgn_games gives them.
 function sanline(text,   s) {
     s = text
-    while (match(s, /\{[^}]*\}/)) s = substr(s, 1, RSTART - 1) " " substr(s, RSTART + RLENGTH)
-    gsub(/\([^()]*\)/, " ", s)
     gsub(/[0-9]+\.(\.\.)?/, " ", s)
-    gsub(/(1-0|0-1|1\/2-1\/2|\*)[ \t]*$/, " ", s)
+    gsub(/\*[ \t]*$/, " ", s)
     gsub(/[ \t]+/, " ", s); sub(/^ /, "", s); sub(/ $/, "", s)
     return s
-}
-function reason_of(text,   s, r) {   # the comment just before the result
-    s = text; r = ""
-    while (match(s, /\{[^}]*\}/)) { r = substr(s, RSTART + 1, RLENGTH - 2); s = substr(s, RSTART + RLENGTH) }
-    gsub(/[ \t]/, "", s)
-    return (s ~ /^(1-0|0-1|1\/2-1\/2|\*)$/) ? r : ""
-}
-function finish(   x, side, reason, line, k, best) {
-    if (!ingame) return
-    ingame = 0; games++
-    side = (white == "VORNE") ? "w" : (black == "VORNE") ? "b" : ""
-    if (side == "") { nobody++; return }
-    opponent = (side == "w") ? black : white
-    if (result == "1/2-1/2") x = 0.5
-    else if (result == "1-0") x = (side == "w") ? 1 : 0
-    else if (result == "0-1") x = (side == "b") ? 1 : 0
-    else { unfinished++; return }
-    n++; sum += x; xs[n] = x
-    if (x == 1) w++; else if (x == 0.5) d++; else l++
-    # Which opening line the game started from: the longest that is a prefix.
-    line = sanline(moves) " "; best = 0
-    for (k = 1; k <= nopen; k++)
-        if (index(line, open[k] " ") == 1 && (best == 0 || length(open[k]) > length(open[best]))) best = k
-    if (best) { played[best, side]++; points[best, side] += x } else unknown++
-    if (x != 0) return
-    reason = reason_of(moves)
-    if (reason ~ /^False/) fault["false claim"]++
-    else if (reason ~ /[Ii]llegal/) fault["illegal move"]++
-    else if (reason ~ /on time/) fault["time"]++
-    else if (reason !~ /mates|[Cc]heckmate|resign|adjudication/) {
-        fault["forfeit"]++; forfeits = forfeits "\n  game " round ": {" reason "}"
-    }
 }
 BEGIN {
     while (openings != "" && (getline t < openings) > 0) {
@@ -89,15 +61,31 @@ BEGIN {
     }
     if (cur != "") open[++nopen] = sanline(cur)
 }
-/^\[Event / { finish(); ingame = 1; white = black = result = round = moves = ""; next }
-/^\[White "/ { white = tag($0); next }
-/^\[Black "/ { black = tag($0); next }
-/^\[Result "/ { result = tag($0); next }
-/^\[Round "/ { round = tag($0); next }
-/^\[/ { next }
-{ moves = moves " " $0 }
+{
+    round = $1; white = $2; black = $3; result = $4; reason = $5
+    side = (white == "VORNE") ? "w" : (black == "VORNE") ? "b" : ""
+    if (side == "") { nobody++; next }
+    opponent = (side == "w") ? black : white
+    if (result == "1/2-1/2") x = 0.5
+    else if (result == "1-0") x = (side == "w") ? 1 : 0
+    else if (result == "0-1") x = (side == "b") ? 1 : 0
+    else { unfinished++; next }
+    n++; sum += x; xs[n] = x
+    if (x == 1) w++; else if (x == 0.5) d++; else l++
+    # Which opening line the game started from: the longest that is a prefix.
+    line = $6 " "; best = 0
+    for (k = 1; k <= nopen; k++)
+        if (index(line, open[k] " ") == 1 && (best == 0 || length(open[k]) > length(open[best]))) best = k
+    if (best) { played[best, side]++; points[best, side] += x } else unknown++
+    if (x != 0) next
+    if (reason ~ /^False/) fault["false claim"]++
+    else if (reason ~ /[Ii]llegal/) fault["illegal move"]++
+    else if (reason ~ /on time/) fault["time"]++
+    else if (reason !~ /mates|[Cc]heckmate|resign|adjudication/) {
+        fault["forfeit"]++; forfeits = forfeits "\n  game " round ": {" reason "}"
+    }
+}
 END {
-    finish()
     printf "VORNE - %s: %d games scored", opponent, n
     if (unfinished + nobody) printf " (%d unfinished, %d without VORNE, left out)", unfinished, nobody
     printf "\n"
@@ -116,12 +104,15 @@ END {
     printf "VORNE lost by forfeit %d, illegal move %d, false claim %d, time %d%s\n", fault["forfeit"], fault["illegal move"], fault["false claim"], fault["time"], forfeits
     if (nopen) {
         print "opening line: VORNE as White (games, points) / as Black (games, points)"
-        for (k = 1; k <= nopen; k++)
+        for (k = 1; k <= nopen; k++) {
+            if (played[k, "w"] + played[k, "b"] == 0) { unused++; continue }
             printf "  %2d %-30s %d, %.1f / %d, %.1f%s\n", k, name[k], played[k, "w"], points[k, "w"], played[k, "b"], points[k, "b"], \
                 (played[k, "w"] != played[k, "b"]) ? "   <- colours unbalanced" : ""
+        }
+        if (unused) printf "  %d lines not played\n", unused
         if (unknown) printf "  %d games from no line of the file\n", unknown
     }
-}' "${2:--}"
+}'
 }
 
 if [ "${1:-}" = --score ]; then
@@ -131,7 +122,9 @@ if [ "${1:-}" = --score ]; then
 fi
 
 if [ $# -lt 4 ]; then
-    sed -n '5,21p' "$0" >&2; exit 2
+    # The usage: this file's first comment.
+    awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0" >&2
+    exit 2
 fi
 vorne=$1; opponent=$2; games=$3; tc=$4; shift 4
 openings=${MATCH_OPENINGS:-$here/openings.pgn}
@@ -157,11 +150,14 @@ case ${MATCH_PGN:-} in ''|/*) ;; *) MATCH_PGN="$PWD/$MATCH_PGN" ;; esac
 
 work=$(mktemp -d)
 cleanup() {
+    stop_match
     stop_xvfb
     if [ "${MATCH_KEEP:-0}" = 1 ]; then echo "work folder kept: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
-mkdir "$work/home"   # empty HOME: no saved XBoard settings get in
+if [ -n "${MATCH_PGN:-}" ]; then
+    mkdir -p "$(dirname "$MATCH_PGN")" && : >"$MATCH_PGN" || exit 2
+fi
 
 start_xvfb "$work" || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
@@ -170,31 +166,42 @@ seconds=$(awk -v b="$base" -v i="$inc" -v g="$games" 'BEGIN {
     n = split(b, p, ":"); t = (n == 2) ? p[1] * 60 + p[2] : p[1] * 60
     printf "%d", g * (2 * (t + 150 * i) + 30) + 120 }')
 
+# After each game: the progress line, and the games so far into MATCH_PGN.
+on_game() {
+    print_progress "$@"
+    [ -z "${MATCH_PGN:-}" ] || cp "$work/games.pgn" "$MATCH_PGN"
+}
+
+# Interrupted: stop XBoard, keep and score the finished games.
+interrupted() {
+    trap - INT TERM
+    stop_match
+    echo "interrupted: scoring the games finished so far"
+    local kept=${MATCH_PGN:-}
+    if [ -z "$kept" ]; then
+        kept=$(mktemp --tmpdir --suffix=.pgn vorne-match.XXXXXX)
+    fi
+    cp "$work/games.pgn" "$kept"
+    echo "games kept in $kept"
+    score_pgn "$openings" "$kept"
+    exit "$1"
+}
+trap 'interrupted 130' INT
+trap 'interrupted 143' TERM
+
 # (The TimeControl tag that XBoard writes to the PGN drops the fraction of the
 # increment: "20+0" for 0:20+0.2.)
 echo "VORNE - $opponent: $games games at $base+$inc, $lines opening lines${*:+, XBoard options: $*}"
-# Pondering off: two cores are shared. The loaded opening moves are played to
-# both engines at once (-td 0) before they start to think. VORNE is started
-# afresh for every game (-reuseFirst false): it reads no input while it
-# thinks, so when a game ends on its turn (say XBoard adjudicates the
-# fifty-move rule after the peer's move) it still answers with a move, and
-# the "undo" that XBoard then sends to take that move back would arrive only
-# after the next game's opening moves and take back the last of those.
-(cd "$work" && HOME="$work/home" DISPLAY=":$display" timeout -k 10 "$seconds" \
-    xboard -noGUI -fcp "$vorne" -fd "$work" -firstProtocolVersion 1 -fn VORNE -reuseFirst false \
-        -scp "$opp_path${opp_args:+ $opp_args}" -sd "$work" \
-        -mg "$games" -tc "$base" -inc "$inc" -xponder \
-        -lgf "$openings" -lgi -2 -rewindIndex "$lines" -td 0 \
-        -autoCallFlag true -testLegality true -testClaims true \
-        -sgf "$work/games.pgn" -debug -nameOfDebugFile "$work/xboard.log" \
-        -matchPause 1000 -popupExitMessage false -saveSettingsOnExit false \
-        "$@" >"$work/xboard.out" 2>&1)
-status=$?
-touch "$work/games.pgn"
-case $status in
+[ -z "${MATCH_PGN:-}" ] || echo "games go to $MATCH_PGN"
+# The loaded opening moves are played to both engines at once (-td 0) before
+# they start to think.
+start_match "$work" "$vorne" "$opp_path${opp_args:+ $opp_args}" "$games" "$base" "$inc" "$seconds" \
+    -lgf "$openings" -lgi -2 -rewindIndex "$lines" -td 0 "$@"
+follow_match "$games" on_game
+case $match_status in
     0) ;;
     124|137) echo "xboard did not finish in $seconds s" ;;
-    *) echo "xboard ended with status $status:"; grep -v aplay "$work/xboard.out" | tail -n 5 ;;
+    *) echo "xboard ended with status $match_status:"; grep -v aplay "$work/xboard.out" | tail -n 5 ;;
 esac
-[ -n "${MATCH_PGN:-}" ] && cp "$work/games.pgn" "$MATCH_PGN"
+[ -z "${MATCH_PGN:-}" ] || cp "$work/games.pgn" "$MATCH_PGN"
 score_pgn "$openings" "$work/games.pgn"

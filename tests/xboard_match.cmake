@@ -6,7 +6,9 @@ if(VORNE_XBOARD_MATCH AND NOT VORNE_SANITIZE)
   add_test(NAME xboard_match
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/xboard_match_test.sh $<TARGET_FILE:vorne>)
   # Serial: the engines' clocks must not share the cores with other tests.
+  # Labelled "gui": `make quick` leaves it out.
   set_tests_properties(xboard_match PROPERTIES
+                       LABELS gui
                        RUN_SERIAL TRUE
                        SKIP_RETURN_CODE 77
                        TIMEOUT 420)

@@ -14,8 +14,8 @@ vorne=${1:?usage: xboard_match_test.sh VORNE_BINARY}
 games=${MATCH_GAMES:-4}
 # Debian installs both programs under /usr/games, often absent from PATH.
 export PATH="$PATH:/usr/games"
-# shellcheck source=xvfb.sh
-source "$(dirname "$0")/xvfb.sh"
+# shellcheck source-path=SCRIPTDIR source=../tools/xboard_match.sh
+source "$(dirname "$0")/../tools/xboard_match.sh"
 
 for tool in xboard Xvfb fairymax; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -28,39 +28,28 @@ case $vorne in /*) ;; *) vorne="$PWD/$vorne" ;; esac
 
 work=$(mktemp -d)
 cleanup() {
+    stop_match
     stop_xvfb
     if [ "${MATCH_KEEP:-0}" = 1 ]; then echo "work folder kept: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
-mkdir "$work/home"   # empty HOME: no saved XBoard settings get in
 
 if ! start_xvfb "$work"; then
     echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
 fi
 
 # 10 s + 0.1 s per move: vorne spends a 30th of its clock per move, so it
-# should never come near its flag. Pondering off: only two cores to share.
-# vorne is started afresh for every game (-reuseFirst false): it reads no
-# input while it thinks, so when XBoard ends a game on vorne's turn (say by
-# adjudicating a draw after the peer's move) vorne still answers with a move,
-# and the "undo" XBoard then sends would reach the next game after its first
-# moves.
-(cd "$work" && HOME="$work/home" DISPLAY=":$display" timeout -k 10 "${MATCH_TIMEOUT:-300}" \
-    xboard -noGUI -fcp "$vorne" -fd "$work" -firstProtocolVersion 1 -fn VORNE -reuseFirst false \
-        -scp "$(command -v fairymax)" -sn Fairy-Max \
-        -mg "$games" -tc 0:10 -inc 0.1 -xponder \
-        -autoCallFlag true -testLegality true -testClaims true \
-        -sgf "$work/games.pgn" -debug -nameOfDebugFile "$work/xboard.log" \
-        -matchPause 1000 -popupExitMessage false -saveSettingsOnExit false \
-        >"$work/xboard.out" 2>&1)
-status=$?
-touch "$work/games.pgn" "$work/xboard.log"
+# should never come near its flag.
+start_match "$work" "$vorne" "$(command -v fairymax)" "$games" 0:10 0.1 "${MATCH_TIMEOUT:-300}" \
+    -sn Fairy-Max
+follow_match "$games"
+touch "$work/xboard.log"
 timed_out=0
-case $status in
+case $match_status in
     0) ;;
     124|137) timed_out=1; echo "FAIL: xboard did not finish in time" ;;
     # XBoard also ends with 1 when an engine died; the games tell whose fault.
-    *) echo "xboard ended with status $status:"; grep -v aplay "$work/xboard.out" | tail -n 5 ;;
+    *) echo "xboard ended with status $match_status:"; grep -v aplay "$work/xboard.out" | tail -n 5 ;;
 esac
 
 # Moves that vorne rejected although XBoard, testing legality, passed them on:
@@ -124,47 +113,31 @@ BEGIN { setup() }
 ' "$work/xboard.log")
 
 # One verdict per game of the PGN.
-verdicts=$(printf '%s\n' "$claims" | awk -v expected="$games" '
-function finish(   s, reason, vorne, loser, line) {
-    if (white == "") return
+verdicts=$(printf '%s\n' "$claims" | awk -F'\t' -v expected="$games" '
+FNR == NR { if (split($0, c, " ") == 2 && !(c[1] in claimed)) claimed[c[1]] = c[2]; next }
+{
     count++
-    s = moves; reason = ""
-    while (match(s, /\{[^}]*\}/)) {
-        reason = substr(s, RSTART + 1, RLENGTH - 2); s = substr(s, RSTART + RLENGTH)
-    }
-    gsub(/[ \t]/, "", s)
-    if (s != result) reason = ""   # the last comment was a move annotation
+    round = $1; white = $2; black = $3; result = $4; reason = $5
     vorne = (white == "VORNE") ? "w" : (black == "VORNE") ? "b" : ""
     loser = (result == "1-0") ? "b" : (result == "0-1") ? "w" : ""
     line = sprintf("game %s: %s - %s %s {%s}", round, white, black, result, reason)
-    if (vorne == "") { print "FAIL " line " (VORNE played neither side)"; return }
-    if (result == "1/2-1/2") { print "ok   " line; return }
-    if (loser == "") { print "FAIL " line " (unfinished)"; return }
-    if (reason ~ /Checkmate|mates/ && reason !~ /^False/) { print "ok   " line; return }
-    if (loser != vorne) { print "ok   " line " (peer fault, not ours)"; return }
+    if (vorne == "") { print "FAIL " line " (VORNE played neither side)"; next }
+    if (result == "1/2-1/2") { print "ok   " line; next }
+    if (loser == "") { print "FAIL " line " (unfinished)"; next }
+    if (reason ~ /Checkmate|mates/ && reason !~ /^False/) { print "ok   " line; next }
+    if (loser != vorne) { print "ok   " line " (peer fault, not ours)"; next }
     if (reason ~ /^False draw claim: .emprate por repeti/) {
         if (claimed[round] == 3) {
             print "note " line " (repetition by placement: VORNE counted 3, XBoard disagreed)"
-            return
+            next
         }
         print "FAIL " line " (repetition claimed with a count of " claimed[round] ")"
-        return
+        next
     }
     print "FAIL " line
 }
-FNR == NR { if (NF == 2 && !($1 in claimed)) claimed[$1] = $2; next }
-/^\[Event / { finish(); white = black = result = round = moves = "" }
-/^\[White "/ { white = $0; sub(/^\[White "/, "", white); sub(/"\]$/, "", white); next }
-/^\[Black "/ { black = $0; sub(/^\[Black "/, "", black); sub(/"\]$/, "", black); next }
-/^\[Result "/ { result = $0; sub(/^\[Result "/, "", result); sub(/"\]$/, "", result); next }
-/^\[Round "/ { round = $0; gsub(/[^0-9]/, "", round); next }
-/^\[/ { next }
-{ moves = moves " " $0 }
-END {
-    finish()
-    if (count != expected) print "FAIL " count + 0 " of " expected " games in the PGN"
-}
-' - "$work/games.pgn")
+END { if (count != expected) print "FAIL " count + 0 " of " expected " games in the PGN" }
+' - <(pgn_games "$work/games.pgn"))
 
 printf '%s\n' "$verdicts"
 if [ -n "$rejected" ]; then
@@ -173,7 +146,7 @@ if [ -n "$rejected" ]; then
 fi
 if [ "$timed_out" = 1 ] || [ -n "$rejected" ] || grep -q '^FAIL' <<<"$verdicts"; then
     # Also tells why a game ended that XBoard did not save (none played).
-    echo "--- how the games ended"; grep -a '^GameEnds([0-9]*, [^(]' "$work/xboard.log"
+    echo "--- how the games ended"; game_endings "$work/xboard.log"
     echo "--- games.pgn"; cat "$work/games.pgn"
     echo "FAILED (set MATCH_KEEP=1 to keep the debug log)"
     exit 1
