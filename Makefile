@@ -7,6 +7,7 @@
 #   make fuzz      fuzz both front ends, FUZZ_SECONDS each (default 60)
 #   make match     a match in XBoard: OPPONENT, GAMES, TC (time control), PGN
 #   make compare   speed against BASELINE (a revision), RUNS runs each
+#   make pictures  regenerate the pictures into PICTURES_DIR
 # TESTS=REGEX runs only the matching tests (ctest -R) in test and quick.
 # Set-up and build messages go to stderr, so `make run < game.txt` prints only
 # what the engine writes.
@@ -25,8 +26,9 @@ TC ?= 0:20+0.2
 PGN ?= build/matches/$(notdir $(firstword $(OPPONENT)))-$$(date +%Y%m%d-%H%M%S).pgn
 BASELINE ?= f098882
 RUNS ?= 5
+PICTURES_DIR ?= docs/images
 
-.PHONY: run engine release sanitize test quick fuzz match compare clean
+.PHONY: run engine release sanitize test quick fuzz match compare pictures clean
 
 # The engine alone, quietly; build/release is configured the first time only.
 engine:
@@ -73,6 +75,11 @@ match: engine
 compare: engine
 	@$(NEED) play git
 	perf/compare.sh $(BASELINE) $(RUNS)
+
+pictures: engine
+	@$(NEED) pictures
+	docs/images/render.sh $(PICTURES_DIR)
+	docs/images/console_game.sh $(RELEASE)/vorne $(PICTURES_DIR)/console_game.png
 
 clean:
 	rm -rf build

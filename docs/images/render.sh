@@ -3,16 +3,23 @@
 #   subsystems.dot, typed_move.dot, search_flow.dot, move_stack.dot,
 #   uci_threads.dot  (Graphviz)
 #   board_mailbox.py  (a Python 3 script that writes board_mailbox.dot)
-# Each becomes NAME.svg and NAME.png beside its source.
+# Each becomes NAME.svg and NAME.png, beside its source or in OUTPUT_DIR.
+# Usage: render.sh [OUTPUT_DIR]
 # Needs Graphviz's dot and python3; on Debian: apt-get install graphviz python3
 set -eu
+out=${1:-$(dirname "$0")}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
 cd "$(dirname "$0")"
+here=$(pwd)
 
 command -v dot >/dev/null 2>&1 || { echo "render.sh: dot not found (apt-get install graphviz)" >&2; exit 1; }
 
-python3 board_mailbox.py
+(cd "$out" && python3 "$here/board_mailbox.py")
 for name in subsystems board_mailbox typed_move search_flow move_stack uci_threads; do
-    dot -Tsvg "$name.dot" -o "$name.svg"
-    dot -Tpng -Gdpi=100 "$name.dot" -o "$name.png"
-    echo "$name.svg $name.png"
+    source=$here/$name.dot
+    [ "$name" = board_mailbox ] && source=$out/$name.dot
+    dot -Tsvg "$source" -o "$out/$name.svg"
+    dot -Tpng -Gdpi=100 "$source" -o "$out/$name.png"
+    echo "$out/$name.svg $out/$name.png"
 done
