@@ -1,0 +1,381 @@
+#!/usr/bin/env bash
+# shellcheck disable=SC2016  # the table holds commands for eval, in single quotes
+# Every command line of the README's ```sh blocks is run here in a short form
+# (two games for a match, five seconds of fuzzing, one run of a speed
+# comparison, a GUI until XBoard's log shows the engine's answer, ...) and
+# its output is checked, so that the README cannot promise what the commands
+# no longer do. The table below has one entry per command line; the group
+# "coverage" fails when a README command has no entry, or an entry no command.
+#
+# Usage: readme_commands_test.sh REPOSITORY_ROOT VORNE GROUP
+#   GROUP  coverage, quick, gui (needs an X server: Xvfb) or slow (builds,
+#          matches, fuzzing; runs make and ./check again, on a test filter)
+# An entry whose packages are missing is skipped; when every entry of the
+# group is skipped the exit status is 77, a skip for CTest. The commands run
+# in this tree, with the engine of build/release, which must be VORNE.
+set -u
+root=$(cd "${1:?usage: readme_commands_test.sh ROOT VORNE GROUP}" && pwd)
+vorne=${2:?usage: readme_commands_test.sh ROOT VORNE GROUP}
+group=${3:?usage: readme_commands_test.sh ROOT VORNE GROUP}
+readme=$root/README.md
+case $vorne in /*) ;; *) vorne="$PWD/$vorne" ;; esac
+cd "$root" || exit 1
+# Nothing installs from here: a missing package skips its entry.
+export VORNE_NO_INSTALL=1
+# The make that may have started this test must not steer the makes below.
+unset MAKEFLAGS MFLAGS MAKELEVEL
+# shellcheck source-path=SCRIPTDIR source=../tools/xboard_match.sh
+source "$root/tools/xboard_match.sh"
+
+tmp=$(mktemp -d)
+background=""
+cleanup() {
+    [ -z "$background" ] || kill -- "-$background" 2>/dev/null || kill "$background" 2>/dev/null
+    stop_xvfb
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# --- Helpers: each entry returns 0 (passed), 1 (failed) or 77 (skipped). ---
+
+fail() { echo "    $*"; return 1; }
+skip() { echo "    skipped: $*"; return 77; }
+
+# The packages of a tools/need_packages.sh profile are all installed.
+need() {
+    local missing
+    missing=$(tools/need_packages.sh "$@" 2>&1) || { skip "missing ${missing#*: }"; return 77; }
+}
+
+# The make targets and ./play build in build/release: only when that is
+# where this VORNE comes from do they find everything built.
+need_tree_build() {
+    [ "$vorne" -ef build/release/vorne ] || skip "VORNE is not this tree's build/release/vorne"
+}
+
+# Counts the lines of FILE that match the extended regex.
+count() { grep -a -c -E "$2" "$1"; }
+
+# --- The entries. ---
+
+# Plays one empty game ("sai" only), twice: standard output must be exactly
+# what VORNE itself writes; the second run must say nothing on stderr.
+play_silently() {
+    need play || return 77
+    need_tree_build || return 77
+    echo sai | "$vorne" >"$tmp/expected"
+    local run
+    for run in 1 2; do
+        echo sai | "$@" >"$tmp/out" 2>"$tmp/err" || fail "exit status $?" || return 1
+        cmp -s "$tmp/expected" "$tmp/out" ||
+            fail "run $run: standard output is not VORNE's alone: $(diff "$tmp/expected" "$tmp/out" | head -5)" ||
+            return 1
+    done
+    [ ! -s "$tmp/err" ] || fail "the second run wrote to stderr: $(head -3 "$tmp/err")"
+}
+
+# make test, make quick and ./check, run again on one test: the summary line
+# of ctest must appear once for each build it runs the tests of.
+run_filtered_suite() {  # PROFILE BUILDS COMMAND...
+    local profile=$1 builds=$2
+    shift 2
+    need "$profile" || return 77
+    need_tree_build || return 77
+    [ "$builds" = 1 ] || [ -f build/sanitize/CMakeCache.txt ] ||
+        skip "no sanitizer build yet (make test makes one)" || return 77
+    "$@" TESTS='^docs\.functions$' >"$tmp/suite" 2>&1 </dev/null || { cat "$tmp/suite"; fail "exit status $?"; return 1; }
+    local passed
+    passed=$(count "$tmp/suite" '^100% tests passed, 0 tests failed out of 1$')
+    [ "$passed" = "$builds" ] || { cat "$tmp/suite"; fail "$passed passing ctest runs, expected $builds"; }
+}
+
+install_to_prefix() {
+    need play || return 77
+    need_tree_build || return 77
+    cmake --install build/release --prefix "$tmp/prefix" >"$tmp/install" 2>&1 ||
+        { cat "$tmp/install"; fail "cmake --install failed"; return 1; }
+    echo sai | "$tmp/prefix/bin/vorne" | cmp -s - <(echo sai | "$vorne") ||
+        fail "the installed vorne does not start like this one" || return 1
+    cmp -s docs/vorne.6 "$tmp/prefix/share/man/man6/vorne.6" || fail "the installed manual page differs"
+}
+
+show_manual() {
+    command -v man >/dev/null || { skip "man is not installed"; return 77; }
+    MANPAGER=cat MANWIDTH=80 man -l docs/vorne.6 >"$tmp/man" 2>&1 || { cat "$tmp/man"; fail "man failed"; return 1; }
+    local word
+    for word in NAME SYNOPSIS volta bench xboard protover; do
+        grep -q "$word" "$tmp/man" || fail "no '$word' in the formatted page" || return 1
+    done
+}
+
+# The README's own line, run in a scratch folder with ./play taken from here.
+run_readme_line() {  # LINE EXPECTED_OUTPUT
+    need play || return 77
+    need_tree_build || return 77
+    local line=${1//.\/play/\"$root\/play\"}
+    (cd "$tmp" && eval "$line") >"$tmp/line" 2>"$tmp/line.err" || fail "exit status $?" || return 1
+    [ "$(cat "$tmp/line")" = "$2" ] || fail "printed '$(cat "$tmp/line")', expected '$2'"
+}
+
+make_knights_file() {
+    (cd "$tmp" && eval "$1") || fail "exit status $?" || return 1
+    [ "$(wc -l <"$tmp/knights.txt")" = 12 ] || fail "knights.txt has not 12 moves"
+}
+
+add_games_folder() {
+    [ -x /usr/games/xboard ] && [ -x /usr/games/fairymax ] ||
+        skip "xboard or fairymax is not installed" || return 77
+    local found
+    # shellcheck disable=SC2030  # a PATH without /usr/games, for this line only
+    found=$(PATH=/usr/bin:/bin; eval "$1"; command -v xboard fairymax | tr '\n' ' ')
+    [ "$found" = "/usr/games/xboard /usr/games/fairymax " ] || fail "found: $found"
+}
+
+# Starts the README's XBoard command line under Xvfb, with its debug log and
+# the options given, and waits until every pattern is in the log.
+gui_until() {  # LINE "XBOARD_OPTIONS" PATTERN...
+    local line=$1 options=$2
+    shift 2
+    need play xboard xvfb fairymax || return 77
+    need_tree_build || return 77
+    mkdir -p "$tmp/gui/home"
+    start_xvfb "$tmp/gui" || fail "Xvfb did not start" || return 1
+    # As in a shell where the README's PATH line was typed, from this folder.
+    # shellcheck disable=SC2031
+    (export PATH="$PATH:/usr/games" HOME="$tmp/gui/home" DISPLAY=":$display"
+     eval "exec timeout -k 5 300 $line $options -debug -nameOfDebugFile '$tmp/gui/xboard.log'" \
+        >"$tmp/gui/out" 2>&1 </dev/null) &
+    background=$!
+    local pattern waited=0 missing=""
+    while [ "$waited" -lt 120 ]; do
+        missing=""
+        for pattern in "$@"; do
+            grep -a -q -F -- "$pattern" "$tmp/gui/xboard.log" 2>/dev/null || missing=$pattern
+        done
+        [ -z "$missing" ] && break
+        kill -0 "$background" 2>/dev/null || break
+        sleep 1
+        waited=$((waited + 1))
+    done
+    kill "$background" 2>/dev/null
+    wait "$background" 2>/dev/null
+    background=""
+    stop_xvfb
+    [ -z "$missing" ] || { tail -n 20 "$tmp/gui/xboard.log"; fail "XBoard's log never showed: $missing"; }
+}
+
+# The pictures made again into a scratch folder: the diagrams must be the
+# ones in docs/images (their sources and pictures agree), and the console
+# picture a terminal window of the same size as the committed one.
+make_pictures() {
+    need pictures || return 77
+    need_tree_build || return 77
+    make pictures PICTURES_DIR="$tmp/pictures" >"$tmp/pictures.out" 2>&1 ||
+        { cat "$tmp/pictures.out"; fail "make pictures failed"; return 1; }
+    local name
+    for name in subsystems board_mailbox typed_move search_flow move_stack; do
+        cmp -s "$tmp/pictures/$name.svg" "docs/images/$name.svg" ||
+            fail "$name.svg differs from docs/images: render it again" || return 1
+        cmp -s "$tmp/pictures/$name.png" "docs/images/$name.png" ||
+            fail "$name.png differs from docs/images: render it again" || return 1
+    done
+    local made committed
+    made=$(identify -format '%w %h' "$tmp/pictures/console_game.png") || fail "console_game.png is no picture" || return 1
+    committed=$(identify -format '%w %h' docs/images/console_game.png)
+    [ "$made" = "$committed" ] || fail "console_game.png is $made pixels, the committed one $committed" || return 1
+    # Text on a background: not one flat colour.
+    [ "$(convert "$tmp/pictures/console_game.png" -format '%[fx:standard_deviation > 0.05]' info:)" = 1 ] ||
+        fail "console_game.png is nearly blank"
+}
+
+fuzz_briefly() {
+    need fuzz || return 77
+    FUZZ_WORK_DIR="$tmp/fuzz" make fuzz FUZZ_SECONDS=5 >"$tmp/fuzz.out" 2>&1 </dev/null ||
+        { cat "$tmp/fuzz.out"; fail "make fuzz failed"; return 1; }
+    local building fuzzing
+    building=$(grep -n -m1 '^building fuzz_console and fuzz_xboard' "$tmp/fuzz.out" | cut -d: -f1)
+    fuzzing=$(grep -n -m1 '^fuzzing console for 5s' "$tmp/fuzz.out" | cut -d: -f1)
+    if [ -z "$building" ] || [ -z "$fuzzing" ] || [ "$building" -gt "$fuzzing" ]; then
+        cat "$tmp/fuzz.out"; fail "no 'building' line before the fuzzing"; return 1
+    fi
+    grep -q '^fuzz: 2 passed, 0 failed$' "$tmp/fuzz.out" || { cat "$tmp/fuzz.out"; fail "no closing line"; }
+}
+
+# Two games at 2 s + 0.1 s: a progress line for each, with the running
+# score, then the score of the whole match, and both games in the PGN file.
+match_of_two() {  # OPPONENT
+    need match || return 77
+    need_tree_build || return 77
+    make match OPPONENT="$1" GAMES=2 TC=0:02+0.1 PGN="$tmp/match/two.pgn" >"$tmp/match.out" 2>&1 </dev/null ||
+        { cat "$tmp/match.out"; fail "make match failed"; return 1; }
+    local problem=""
+    [ "$(count "$tmp/match.out" '^game 1/2: .* (1-0|0-1|1/2-1/2) \{.*\}; VORNE [0-9.]+/1 \([0-9]+%\), Elo ')" = 1 ] ||
+        problem="no progress line for game 1"
+    [ "$(count "$tmp/match.out" '^game 2/2: .* (1-0|0-1|1/2-1/2) \{.*\}; VORNE [0-9.]+/2 \([0-9]+%\), Elo ')" = 1 ] ||
+        problem="no progress line for game 2"
+    grep -q ': 2 games scored$' "$tmp/match.out" || problem="the match was not scored"
+    [ "$(pgn_games "$tmp/match/two.pgn" | wc -l)" = 2 ] || problem="not 2 games in the PGN file"
+    [ -z "$problem" ] || { cat "$tmp/match.out"; fail "$problem"; }
+}
+
+# A match of four, stopped by SIGTERM to make and all below it once the
+# first game is over: the finished games are scored and kept.
+match_interrupted() {  # OPPONENT
+    need match || return 77
+    need_tree_build || return 77
+    local out=$tmp/stopped.out pgn=$tmp/match/stopped.pgn
+    setsid make match OPPONENT="$1" GAMES=4 TC=0:02+0.1 PGN="$pgn" >"$out" 2>&1 </dev/null &
+    background=$!
+    local waited=0
+    until grep -q '^game 1/4: ' "$out" || [ "$waited" -ge 240 ]; do sleep 1; waited=$((waited + 1)); done
+    kill -TERM -- "-$background" 2>/dev/null
+    wait "$background" 2>/dev/null
+    background=""
+    # make ends at once; the script still scores and ends by itself.
+    waited=0
+    until grep -q '^VORNE lost by' "$out" || [ "$waited" -ge 60 ]; do sleep 1; waited=$((waited + 1)); done
+    local problem="" kept
+    grep -q '^game 1/4: ' "$out" || problem="no game finished"
+    grep -q "^games kept in $pgn\$" "$out" || problem="it did not say where the games are"
+    kept=$(pgn_games "$pgn" | awk -F'\t' '$4 != "*"' | wc -l)
+    [ "$kept" -ge 1 ] || problem="no finished game in the kept PGN"
+    grep -q ": $kept games scored" "$out" || problem="the $kept kept games were not scored"
+    [ -z "$problem" ] || { cat "$out"; fail "$problem"; }
+}
+
+# The README's line scores the kept games: the figures must be those of the
+# README's strength table, in the row of the opponent named.
+score_kept_games() {  # LINE OPPONENT
+    eval "$1" >"$tmp/score" 2>&1 || { cat "$tmp/score"; fail "scoring failed"; return 1; }
+    local row games wld score elo w d l expect
+    row=$(grep '^|' "$readme" | grep -F "(\`$2" | head -n1)
+    [ -n "$row" ] || fail "no row for $2 in the README's table" || return 1
+    IFS='|' read -r _ _ games wld score elo _ <<<"$row"
+    games=${games// /} wld=${wld// /} score=${score// /} elo=${elo// /}
+    elo=${elo//−/-}
+    IFS=/ read -r w d l <<<"$wld"
+    for expect in ": $games games scored" "VORNE: $w wins, $d draws, $l losses; " "= $score" \
+                  "Elo difference: ${elo%%±*} +/- ${elo##*±} (95%)"; do
+        grep -q -F -- "$expect" "$tmp/score" ||
+            { cat "$tmp/score"; fail "the README's table says '$expect'"; return 1; }
+    done
+}
+
+compare_once() {
+    need play git || return 77
+    need_tree_build || return 77
+    make compare RUNS=1 >"$tmp/compare.out" 2>&1 </dev/null || { cat "$tmp/compare.out"; fail "make compare failed"; return 1; }
+    check_comparison "$tmp/compare.out"
+}
+
+check_comparison() {  # OUTPUT
+    local expected
+    for expected in '^bench nodes: 436920 \(both revisions\)$' \
+                    '^bench nodes/s +[0-9]+ +[0-9]+ +[0-9.]+$' '^perft 5 nodes/s +[0-9]+ +[0-9]+ +[0-9.]+$'; do
+        grep -Eq "$expected" "$1" || { cat "$1"; fail "no line /$expected/"; return 1; }
+    done
+}
+
+# perf/compare.sh in a shallow clone of this repository's HEAD (so: the
+# committed script): first with its origin unreachable, where it must
+# explain and stop, then with it, where it fetches the baseline and compares.
+compare_in_shallow_clone() {
+    need play git || return 77
+    local clone=$tmp/shallow
+    git clone -q --depth 1 "file://$root" "$clone" 2>"$tmp/clone.err" || { cat "$tmp/clone.err"; fail "no clone"; return 1; }
+    git -C "$clone" remote set-url origin "$tmp/nowhere"
+    if (cd "$clone" && perf/compare.sh f098882 1) >"$tmp/no_origin.out" 2>&1; then
+        fail "compared without the baseline"; return 1
+    fi
+    grep -q 'git fetch' "$tmp/no_origin.out" || { cat "$tmp/no_origin.out"; fail "no advice on what to fetch"; return 1; }
+    [ ! -e "$clone/build" ] || fail "it built before it had the baseline" || return 1
+    git -C "$clone" remote set-url origin "file://$root"
+    (cd "$clone" && perf/compare.sh f098882 1) >"$tmp/shallow.out" 2>&1 || { cat "$tmp/shallow.out"; fail "failed"; return 1; }
+    grep -q 'fetching the history' "$tmp/shallow.out" || { cat "$tmp/shallow.out"; fail "did not say it fetched"; return 1; }
+    check_comparison "$tmp/shallow.out"
+}
+
+# --- The table: README command line -> group and entry. ---
+# The entries are run with eval, with the README's line in $line.
+
+declare -A group_of run_of
+entry() { group_of[$1]=$2; run_of[$1]=$3; }
+entry './play' quick 'play_silently ./play'
+entry 'make run' quick 'play_silently make run'
+entry './check' slow 'run_filtered_suite test 2 ./check'
+entry 'make test' slow 'run_filtered_suite test 2 make test'
+entry 'make quick' slow 'run_filtered_suite quick 1 make quick'
+entry 'make fuzz' slow 'fuzz_briefly'
+entry 'make fuzz FUZZ_SECONDS=3600' slow 'fuzz_briefly'
+entry 'make match' slow 'match_of_two fairymax'
+entry 'make match OPPONENT=fairymax GAMES=40 TC=0:20+0.2 PGN=fairymax.pgn' slow 'match_of_two fairymax'
+entry 'make match OPPONENT="phalanx -l- -n 30000" GAMES=40 TC=0:20+0.2 PGN=phalanx.pgn' slow \
+    'match_interrupted "phalanx -l- -n 30000"'
+entry 'make compare' slow 'compare_once'
+entry 'perf/compare.sh' slow 'compare_in_shallow_clone'
+entry 'make pictures' gui 'make_pictures'
+entry 'cmake --install build/release --prefix ~/.local' quick 'install_to_prefix'
+entry 'man -l docs/vorne.6' quick 'show_manual'
+entry "printf '%s\\n' g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 >knights.txt" quick \
+    'make_knights_file "$line"'
+entry "./play <knights.txt | iconv -f latin1 -t utf-8 | grep -o '1/2.*'" quick \
+    'run_readme_line "$line" "1/2-1/2 {emprate por repetição}"'
+entry './play <knights.txt | grep -a -c repeti' quick 'run_readme_line "$line" 1'
+entry 'export PATH="$PATH:/usr/games"' quick 'add_games_folder "$line"'
+# XBoard in its window: with VORNE as White, so that it answers without a
+# click, until its reply to "level" and its first move; the match until each
+# engine has moved.
+entry 'xboard -fcp "$PWD/build/release/vorne" -firstProtocolVersion 1 -tc 5 -inc 2' gui \
+    'gui_until "$line" "-initialMode MachineWhite" "<first : Erro (comando desconhecido): level" "<first : move "'
+entry 'xboard -fcp "$PWD/build/release/vorne" -firstProtocolVersion 1 -scp fairymax -mg 4 -tc 0:10 -inc 0.1' gui \
+    'gui_until "$line" "" "<first : move " "<second: move "'
+entry 'strength/run_match.sh --score strength/results/vorne-phalanx.pgn' quick \
+    'score_kept_games "$line" phalanx'
+
+# --- The README's command lines: ```sh blocks, comments taken off. ---
+
+mapfile -t commands < <(awk '
+    /^```sh$/ { inside = 1; next }
+    /^```/ { inside = 0 }
+    inside {
+        sub(/[ \t]+#[ \t].*$/, ""); sub(/[ \t]+$/, "")
+        if ($0 != "" && $0 !~ /^#/) print
+    }' "$readme")
+
+if [ "$group" = coverage ]; then
+    failed=0
+    declare -A shown
+    for line in "${commands[@]}"; do
+        shown[$line]=1
+        [ -n "${run_of[$line]:-}" ] || { echo "no entry for the README command: $line"; failed=1; }
+    done
+    for line in "${!run_of[@]}"; do
+        [ -n "${shown[$line]:-}" ] || { echo "an entry for a command the README no longer shows: $line"; failed=1; }
+    done
+    echo "${#commands[@]} command lines in the README, ${#run_of[@]} entries"
+    exit "$failed"
+fi
+
+passed=0 failed=0 skipped=0
+declare -A done_as
+for line in "${commands[@]}"; do
+    [ "${group_of[$line]:-}" = "$group" ] || continue
+    echo "$line"
+    # Lines with the same short form share one run.
+    if [ -n "${done_as[${run_of[$line]}]:-}" ]; then
+        status=${done_as[${run_of[$line]}]}
+        echo "    (same as above)"
+    else
+        eval "${run_of[$line]}"
+        status=$?
+        done_as[${run_of[$line]}]=$status
+    fi
+    case $status in
+        0) passed=$((passed + 1)) ;;
+        77) skipped=$((skipped + 1)) ;;
+        *) failed=$((failed + 1)); echo "    FAILED" ;;
+    esac
+done
+echo "readme commands ($group): $passed passed, $failed failed, $skipped skipped"
+[ "$failed" -eq 0 ] || exit 1
+[ "$passed" -gt 0 ] || [ "$skipped" -eq 0 ] || exit 77
