@@ -75,7 +75,9 @@ play_silently() {
 }
 
 # make test, make quick and ./check, run again on one test: the summary line
-# of ctest must appear once for each build it runs the tests of.
+# of ctest must appear once for each build it runs the tests of. (That ctest
+# writes its own Testing/Temporary/LastTest.log in build/release, over the
+# log of the ctest run that started this test.)
 run_filtered_suite() {  # PROFILE BUILDS COMMAND...
     local profile=$1 builds=$2
     shift 2
