@@ -2,10 +2,11 @@
 # first installs the Debian packages it needs (tools/need_packages.sh, which
 # says nothing when all are there); ./play and ./check do the same for make.
 #   make run       build the engine alone (no tests) and start it
+#   make uci       build vorne-uci alone, for UCI GUIs
 #   make test      build and run every test, optimised and under sanitizers
 #   make quick     the optimised build's tests, without the GUI and slow ones
 #   make fuzz      fuzz both front ends, FUZZ_SECONDS each (default 60)
-#   make match     a match in XBoard: OPPONENT, GAMES, TC (time control), PGN
+#   make match     a match in XBoard: ENGINE, OPPONENT, GAMES, TC (time control), PGN
 #   make compare   speed against BASELINE (a revision), RUNS runs each
 #   make pictures  regenerate the pictures into PICTURES_DIR
 # TESTS=REGEX runs only the matching tests (ctest -R) in test and quick.
@@ -19,16 +20,17 @@ NEED := tools/need_packages.sh
 CTEST_FLAGS = --output-on-failure -j $(JOBS) $(if $(TESTS),-R '$(TESTS)')
 
 FUZZ_SECONDS ?= 60
+ENGINE ?= vorne
 OPPONENT ?= fairymax
 GAMES ?= 40
 TC ?= 0:20+0.2
 # The games of every match are kept; the shell fills in the date.
-PGN ?= build/matches/$(notdir $(firstword $(OPPONENT)))-$$(date +%Y%m%d-%H%M%S).pgn
+PGN ?= build/matches/$(ENGINE)-$(notdir $(firstword $(OPPONENT)))-$$(date +%Y%m%d-%H%M%S).pgn
 BASELINE ?= f098882
 RUNS ?= 5
 PICTURES_DIR ?= docs/images
 
-.PHONY: run engine release sanitize test quick fuzz match compare pictures clean
+.PHONY: run engine uci release sanitize test quick fuzz match compare pictures clean
 
 # The engine alone, quietly; build/release is configured the first time only.
 engine:
@@ -37,6 +39,12 @@ engine:
 
 run: engine
 	@./$(RELEASE)/vorne
+
+# vorne-uci alone, quietly, the same way; its path is what a GUI wants.
+uci:
+	@$(NEED) play
+	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne-uci
+	@echo "$(CURDIR)/$(RELEASE)/vorne-uci"
 
 # Everything, tests included: (re)configures when the tests are not set up.
 release:
@@ -68,9 +76,10 @@ fuzz:
 	@$(NEED) fuzz
 	tests/fuzz/run_fuzz.sh $(FUZZ_SECONDS)
 
-match: engine
+match:
 	@$(NEED) match
-	MATCH_PGN="$(PGN)" strength/run_match.sh $(RELEASE)/vorne "$(OPPONENT)" $(GAMES) $(TC)
+	@tools/build_engine.sh $(RELEASE) $(JOBS) $(ENGINE)
+	MATCH_PGN="$(PGN)" strength/run_match.sh $(RELEASE)/$(ENGINE) "$(OPPONENT)" $(GAMES) $(TC)
 
 compare: engine
 	@$(NEED) play git

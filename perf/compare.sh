@@ -8,7 +8,8 @@
 # the history), then runs, alternately, the "bench" command (its own "Nodes
 # per second" figure) and a depth-5 perft of the initial position, RUNS times
 # each (default 5). Prints the median rates and the ratios; the node counts
-# must agree, or the revisions do not search alike.
+# must agree, or the revisions do not search alike, and the perft count must
+# be the published one kept in tests/perft_cases.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 baseline_rev=${1:-f098882}
@@ -54,6 +55,16 @@ bench_nodes() { echo bench | "$1" | sed -n 's/^Nodes: //p'; }
 perft_rate() { "$1" 5 | sed -n 's/.*nodes in [0-9]* ms, \([0-9]*\) nodes per second/\1/p'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
+perft_nodes() { "$1" 5 | sed -n 's/^perft 5: \([0-9]*\) nodes.*/\1/p'; }
+published=$(awk -F' *; *' '$1 == "initial" && $2 == "startpos" && $3 == 5 { print $4 }' tests/perft_cases.txt)
+for binary in "$scratch/perft_new" "$scratch/perft_base"; do
+    counted=$(perft_nodes "$binary")
+    if [ -z "$published" ] || [ "$counted" != "$published" ]; then
+        echo "perft 5 counts ${counted:-nothing}, not the published ${published:-(none found)}: $binary" >&2
+        exit 1
+    fi
+done
+
 new_nodes=$(bench_nodes build/release/vorne)
 base_nodes=$(bench_nodes "$scratch/base/build/vorne")
 if [ "$new_nodes" != "$base_nodes" ]; then
@@ -73,7 +84,7 @@ bench_base=$(median <"$scratch/bench_base")
 bench_new=$(median <"$scratch/bench_new")
 perft_base=$(median <"$scratch/perft_base_rates")
 perft_new=$(median <"$scratch/perft_new_rates")
-echo "bench nodes: $new_nodes (both revisions)"
+echo "bench nodes: $new_nodes (both revisions); perft 5 leaves: $published (both)"
 printf '%-22s %12s %12s %7s\n' "median of $runs runs" baseline "this tree" ratio
 printf '%-22s %12d %12d %7.2f\n' "bench nodes/s" "$bench_base" "$bench_new" \
     "$(awk "BEGIN { print $bench_new / $bench_base }")"

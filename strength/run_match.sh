@@ -6,6 +6,9 @@
 #
 # Usage:
 #   run_match.sh VORNE_BINARY OPPONENT_COMMAND GAMES TIME_CONTROL [XBOARD_OPTION...]
+#
+#   VORNE_BINARY      vorne, or vorne-uci (run through polyglot; then the
+#                     match also reports how it spent its clock)
 #   run_match.sh --score GAMES.pgn        (only scores a PGN saved earlier)
 #
 #   OPPONENT_COMMAND  the peer with its arguments as one word, e.g. fairymax
@@ -140,7 +143,9 @@ else
 fi
 read -r opp_prog opp_args <<<"$opponent"
 opp_path=$(command -v "$opp_prog") || { echo "$opp_prog is not installed" >&2; exit 2; }
-for tool in xboard Xvfb; do
+tools=(xboard Xvfb)
+case ${vorne##*/} in *uci*) tools+=(polyglot) ;; esac
+for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 2; }
 done
 [ -r "$openings" ] || { echo "cannot read $openings" >&2; exit 2; }
@@ -184,6 +189,7 @@ interrupted() {
     cp "$work/games.pgn" "$kept"
     echo "games kept in $kept"
     score_pgn "$openings" "$kept"
+    [ ! -s "$work/vorne-uci.log" ] || "$here/time_usage.sh" "$work/vorne-uci.log" | sed 's/^[^:]*: /time: /'
     exit "$1"
 }
 trap 'interrupted 130' INT
@@ -205,3 +211,5 @@ case $match_status in
 esac
 [ -z "${MATCH_PGN:-}" ] || cp "$work/games.pgn" "$MATCH_PGN"
 score_pgn "$openings" "$work/games.pgn"
+[ ! -s "$work/vorne-uci.log" ] || "$here/time_usage.sh" "$work/vorne-uci.log" | sed 's/^[^:]*: /time: /'
+

@@ -2,7 +2,8 @@
 # The guide's step tables name, for each step, the function that does it and
 # its file: check that every such function is still defined in one of the
 # files named on its row, so the guide cannot drift from the code unseen.
-# Also lint the manual page when groff is installed.
+# Also check that the bench count is quoted alike, and lint the manual pages
+# when groff is installed.
 # Usage: docs_test.sh REPOSITORY_ROOT
 set -u
 root=$1
@@ -35,12 +36,26 @@ if [ $checked -eq 0 ]; then
 fi
 echo "$checked function references checked"
 
+# The benchmark's node count stands in the transcript of "bench"; the README
+# and vorne-uci's manual page quote it ("node count (N)", "fingerprint: N").
+bench=$(sed -n 's/^Nodes: //p' "$root/tests/transcripts/bench.out")
+quoted=$( { tr '\n' ' ' <"$root/README.md" | grep -oE 'node count [^()]*\([0-9]+\)' | grep -oE '[0-9]+\)$' | tr -d ')'
+            grep -oE 'fingerprint: [0-9]+' "$root/docs/vorne-uci.6" | grep -oE '[0-9]+'; } | sort -u | xargs)
+if [ -z "$bench" ] || [ -z "$quoted" ] || [ "$quoted" != "$bench" ]; then
+    echo "the bench count is ${bench:-missing} in its transcript, but quoted as: ${quoted:-nothing}"
+    failures=$((failures + 1))
+else
+    echo "bench count $bench quoted alike"
+fi
+
 if command -v groff >/dev/null; then
-    warnings=$(groff -man -ww -z "$root/docs/vorne.6" 2>&1)
-    if [ -n "$warnings" ]; then
-        echo "manual page warnings:"
-        echo "$warnings"
-        failures=$((failures + 1))
-    fi
+    for page in vorne.6 vorne-uci.6; do
+        warnings=$(groff -man -ww -z "$root/docs/$page" 2>&1)
+        if [ -n "$warnings" ]; then
+            echo "manual page warnings in $page:"
+            echo "$warnings"
+            failures=$((failures + 1))
+        fi
+    done
 fi
 [ $failures -eq 0 ]

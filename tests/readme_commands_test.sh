@@ -175,7 +175,7 @@ make_pictures() {
     make pictures PICTURES_DIR="$tmp/pictures" >"$tmp/pictures.out" 2>&1 ||
         { cat "$tmp/pictures.out"; fail "make pictures failed"; return 1; }
     local name
-    for name in subsystems board_mailbox typed_move search_flow move_stack; do
+    for name in subsystems board_mailbox typed_move search_flow move_stack uci_threads; do
         cmp -s "$tmp/pictures/$name.svg" "docs/images/$name.svg" ||
             fail "$name.svg differs from docs/images: render it again" || return 1
         cmp -s "$tmp/pictures/$name.png" "docs/images/$name.png" ||
@@ -195,12 +195,12 @@ fuzz_briefly() {
     FUZZ_WORK_DIR="$tmp/fuzz" make fuzz FUZZ_SECONDS=5 >"$tmp/fuzz.out" 2>&1 </dev/null ||
         { cat "$tmp/fuzz.out"; fail "make fuzz failed"; return 1; }
     local building fuzzing
-    building=$(grep -n -m1 '^building fuzz_console and fuzz_xboard' "$tmp/fuzz.out" | cut -d: -f1)
+    building=$(grep -n -m1 '^building fuzz_console, fuzz_xboard and fuzz_uci' "$tmp/fuzz.out" | cut -d: -f1)
     fuzzing=$(grep -n -m1 '^fuzzing console for 5s' "$tmp/fuzz.out" | cut -d: -f1)
     if [ -z "$building" ] || [ -z "$fuzzing" ] || [ "$building" -gt "$fuzzing" ]; then
         cat "$tmp/fuzz.out"; fail "no 'building' line before the fuzzing"; return 1
     fi
-    grep -q '^fuzz: 2 passed, 0 failed$' "$tmp/fuzz.out" || { cat "$tmp/fuzz.out"; fail "no closing line"; }
+    grep -q '^fuzz: 3 passed, 0 failed$' "$tmp/fuzz.out" || { cat "$tmp/fuzz.out"; fail "no closing line"; }
 }
 
 # Two games at 2 s + 0.1 s: a progress line for each, with the running
@@ -270,9 +270,14 @@ compare_once() {
     check_comparison "$tmp/compare.out"
 }
 
+# The bench count as its transcript shows it, the perft count as the perft
+# cases give it.
+bench_count() { sed -n 's/^Nodes: //p' tests/transcripts/bench.out; }
+perft5_count() { awk -F' *; *' '$1 == "initial" && $3 == 5 { print $4 }' tests/perft_cases.txt; }
+
 check_comparison() {  # OUTPUT
     local expected
-    for expected in '^bench nodes: 436920 \(both revisions\)$' \
+    for expected in "^bench nodes: $(bench_count) \(both revisions\); perft 5 leaves: $(perft5_count) \(both\)\$" \
                     '^bench nodes/s +[0-9]+ +[0-9]+ +[0-9.]+$' '^perft 5 nodes/s +[0-9]+ +[0-9]+ +[0-9.]+$'; do
         grep -Eq "$expected" "$1" || { cat "$1"; fail "no line /$expected/"; return 1; }
     done

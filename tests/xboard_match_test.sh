@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# XBoard itself plays a short match between vorne and fairymax under a
-# virtual X server. Passes when every game reached the PGN and vorne lost
+# XBoard itself plays a short match between vorne (or vorne-uci, through
+# polyglot) and fairymax under a virtual X server. Passes when every game reached the PGN and vorne lost
 # none of them by a fault: a forfeit, an illegal move, a false claim, its
 # flag or an exit. The peer's faults are only reported.
 #
-# Usage: xboard_match_test.sh VORNE_BINARY
+# Usage: xboard_match_test.sh VORNE_BINARY     (vorne or vorne-uci)
 # Environment: MATCH_GAMES (default 4), MATCH_KEEP=1 keeps the work folder.
-# Exit status 77 (a skip for CTest) when xboard, Xvfb or fairymax is missing.
+# Exit status 77 (a skip for CTest) when xboard, Xvfb or fairymax (or, for
+# vorne-uci, polyglot) is missing.
 set -u
 export LC_ALL=C   # the engine writes Latin-1 bytes; compare them as bytes
 
@@ -17,7 +18,9 @@ export PATH="$PATH:/usr/games"
 # shellcheck source-path=SCRIPTDIR source=../tools/xboard_match.sh
 source "$(dirname "$0")/../tools/xboard_match.sh"
 
-for tool in xboard Xvfb fairymax; do
+tools=(xboard Xvfb fairymax)
+case ${vorne##*/} in *uci*) tools+=(polyglot) ;; esac
+for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIPPED: $tool is not installed"
         exit 77
@@ -38,8 +41,8 @@ if ! start_xvfb "$work"; then
     echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
 fi
 
-# 10 s + 0.1 s per move: vorne spends a 30th of its clock per move, so it
-# should never come near its flag.
+# 10 s + 0.1 s per move: vorne spends a 30th of its clock per move, and
+# vorne-uci's time manager about as much, so neither should come near its flag.
 start_match "$work" "$vorne" "$(command -v fairymax)" "$games" 0:10 0.1 "${MATCH_TIMEOUT:-300}" \
     -sn Fairy-Max
 follow_match "$games"

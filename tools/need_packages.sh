@@ -21,11 +21,12 @@ case ${1:-} in
     play) wanted=("${build[@]}") ;;
     quick) wanted=("${build[@]}" libgtest-dev) ;;
     fuzz) wanted=(cmake make clang libclang-rt-14-dev) ;;
-    match) wanted=("${build[@]}" xboard xvfb) ;;
+    # polyglot: XBoard's adapter for UCI engines such as vorne-uci.
+    match) wanted=("${build[@]}" xboard xvfb fairymax phalanx polyglot) ;;
     pictures) wanted=("${pictures[@]}") ;;
     # Every job's packages: the suite runs the README's commands too. groff
     # lints the manual page, man-db shows it, git fetches perf's baseline.
-    test) wanted=("${pictures[@]}" libgtest-dev xboard fairymax phalanx groff man-db git
+    test) wanted=("${pictures[@]}" libgtest-dev xboard fairymax phalanx polyglot groff man-db git
                   clang libclang-rt-14-dev) ;;
     *) echo "usage: need_packages.sh play|quick|test|fuzz|match|pictures [PACKAGE...]" >&2; exit 2 ;;
 esac

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the two libFuzzer targets and fuzzes each in turn.
+# Builds the three libFuzzer targets (the console, xboard mode, vorne-uci)
+# and fuzzes each in turn.
 # Usage: tests/fuzz/run_fuzz.sh [SECONDS_PER_TARGET]   (default 60)
 #
 # Needs clang++ with libFuzzer (Debian: clang, libclang-rt-14-dev).
@@ -21,11 +22,11 @@ mkdir -p "$work"
 
 # 1. Build: sanitizers and asserts on, libFuzzer instrumentation. The
 # compiler's messages go to a log, shown when the build fails.
-echo "building fuzz_console and fuzz_xboard in $build (${CXX:-clang++}, libFuzzer and sanitizers) ..."
+echo "building fuzz_console, fuzz_xboard and fuzz_uci in $build (${CXX:-clang++}, libFuzzer and sanitizers) ..."
 mkdir -p "$build"
 if ! { cmake -S "$repo" -B "$build" -DCMAKE_CXX_COMPILER="${CXX:-clang++}" \
            -DCMAKE_BUILD_TYPE=Debug -DVORNE_SANITIZE=ON -DVORNE_FUZZ=ON -DBUILD_TESTING=OFF &&
-       cmake --build "$build" -j 1 --target fuzz_console fuzz_xboard; } >"$build/fuzz-build.log" 2>&1 </dev/null; then
+       cmake --build "$build" -j 1 --target fuzz_console fuzz_xboard fuzz_uci; } >"$build/fuzz-build.log" 2>&1 </dev/null; then
     cat "$build/fuzz-build.log"
     echo "the fuzz targets did not build (log: $build/fuzz-build.log)"
     exit 1
@@ -39,7 +40,8 @@ export UBSAN_OPTIONS=print_stacktrace=1
 # the seed corpus and the regression inputs are read as well.
 failed=0
 summary=()
-for target in console xboard; do
+targets=(console xboard uci)
+for target in "${targets[@]}"; do
     mkdir -p "$work/$target" "$work/artifacts"
     log=$work/$target.log
     echo "fuzzing $target for ${seconds}s (log: $log)"
@@ -71,5 +73,5 @@ done
 echo
 printf '%s\n' "${summary[@]}"
 echo "new corpus entries, artifacts and logs: $work"
-echo "fuzz: $((2 - failed)) passed, $failed failed"
+echo "fuzz: $((${#targets[@]} - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]
