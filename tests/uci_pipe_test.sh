@@ -77,7 +77,7 @@ send uci
 expect_line "id name VORNE 1.0"
 next_line "id author"
 [[ $line == "id author "* ]] || fail "expected the author, got '$line'"
-expect_line "option name Move Overhead type spin default 30 min 0 max 5000"
+expect_line "option name Move Overhead type spin default 50 min 0 max 5000"
 expect_line "option name Log File type string default <empty>"
 expect_line uciok
 send isready

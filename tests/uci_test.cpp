@@ -63,6 +63,15 @@ std::string bestmove_of(const std::string &output) {
     return "";
 }
 
+// The last info line with a score: the last depth's, or that of the
+// unfinished depth that chose the move.
+std::string last_scored_line(const std::string &output) {
+    std::string found;
+    for (const std::string &line : lines_of(output))
+        if (line.compare(0, 5, "info ") == 0 && line.find(" score ") != std::string::npos) found = line;
+    return found;
+}
+
 // The info line written just before bestmove.
 std::string totals_line(const std::string &output) {
     std::vector<std::string> lines = lines_of(output);
@@ -84,7 +93,7 @@ TEST(UciHandshake, UciListsItsOptionsAndIsreadyAnswers) {
     EXPECT_EQ(run_uci("uci\nisready\n"),
               "id name VORNE 1.0\n"
               "id author the VORNE team\n"
-              "option name Move Overhead type spin default 30 min 0 max 5000\n"
+              "option name Move Overhead type spin default 50 min 0 max 5000\n"
               "option name Log File type string default <empty>\n"
               "uciok\n"
               "readyok\n");
@@ -93,21 +102,21 @@ TEST(UciHandshake, UciListsItsOptionsAndIsreadyAnswers) {
 TEST(UciOptions, MoveOverheadTakesNumbersInItsRangeOnly) {
     const struct {
         const char *line;
-        int overhead_ms;  // after the line, from 30
+        int overhead_ms;  // after the line, from the default
         bool message;
     } cases[] = {
         {"setoption name Move Overhead value 250", 250, false},
         {"setoption name move   OVERHEAD value 0", 0, false},
         {"setoption name Move Overhead value 5000", 5000, false},
-        {"setoption name Move Overhead value 5001", 30, true},
-        {"setoption name Move Overhead value -1", 30, true},
-        {"setoption name Move Overhead value 99999999999", 30, true},
-        {"setoption name Move Overhead value 1x", 30, true},
-        {"setoption name Move Overhead", 30, true},
-        {"setoption name Move Overheads value 10", 30, true},
-        {"setoption name Hash value 16", 30, true},
-        {"setoption value 16", 30, true},
-        {"setoption", 30, true},
+        {"setoption name Move Overhead value 5001", DEFAULT_MOVE_OVERHEAD_MS, true},
+        {"setoption name Move Overhead value -1", DEFAULT_MOVE_OVERHEAD_MS, true},
+        {"setoption name Move Overhead value 99999999999", DEFAULT_MOVE_OVERHEAD_MS, true},
+        {"setoption name Move Overhead value 1x", DEFAULT_MOVE_OVERHEAD_MS, true},
+        {"setoption name Move Overhead", DEFAULT_MOVE_OVERHEAD_MS, true},
+        {"setoption name Move Overheads value 10", DEFAULT_MOVE_OVERHEAD_MS, true},
+        {"setoption name Hash value 16", DEFAULT_MOVE_OVERHEAD_MS, true},
+        {"setoption value 16", DEFAULT_MOVE_OVERHEAD_MS, true},
+        {"setoption", DEFAULT_MOVE_OVERHEAD_MS, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -235,7 +244,7 @@ TEST(UciGo, DepthSearchWritesEachDepthThenTheTotals) {
         "info depth 1 score cp 12 nodes 21 nps",
         "info depth 2 score cp 0 nodes 101 nps",
         "info depth 3 score cp 14 nodes 889 nps",
-        "info depth 3 score cp 14 nodes 889 nps",
+        "info depth 3 nodes 889 nps",  // the totals: the line was just given
     };
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(lines[i].compare(0, strlen(expected[i]), expected[i]), 0) << lines[i];
@@ -243,6 +252,7 @@ TEST(UciGo, DepthSearchWritesEachDepthThenTheTotals) {
     }
     EXPECT_EQ(field(lines[2], "pv"), "e2e4");
     EXPECT_EQ(lines[2].substr(lines[2].find(" pv ")), " pv e2e4 e7e5 f1c4");
+    EXPECT_EQ(lines[3].find(" pv"), std::string::npos);
     EXPECT_EQ(lines[4], "bestmove e2e4");
 }
 
@@ -274,15 +284,14 @@ TEST(UciGo, StoppedSearchReportsTheLineOfItsMove) {
 TEST(UciGo, MateScoresAndTheMateLimit) {
     // Ra8# at once: found at depth 2, which "mate 1" allows.
     std::string output = run_uci("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo mate 1\n");
-    EXPECT_EQ(field(totals_line(output), "score"), "mate");
-    EXPECT_NE(totals_line(output).find("score mate 1 "), std::string::npos) << output;
+    EXPECT_NE(last_scored_line(output).find("score mate 1 "), std::string::npos) << output;
     EXPECT_EQ(bestmove_of(output), "a1a8");
     // No mate in one: the search stops after depth 2 all the same.
     output = run_uci("position startpos\ngo mate 1\n");
     EXPECT_EQ(field(totals_line(output), "depth"), "2");
     // Black, to move, can only wait for Rh1#: mated in one.
     output = run_uci("position fen 7k/p4K2/8/8/8/8/8/R7 b - - 0 1\ngo depth 4\n");
-    EXPECT_NE(totals_line(output).find("score mate -1 "), std::string::npos) << output;
+    EXPECT_NE(last_scored_line(output).find("score mate -1 "), std::string::npos) << output;
 }
 
 TEST(UciGo, ScoresInCentipawnsAndMates) {
@@ -308,7 +317,7 @@ TEST(UciGo, SearchmovesRestrictsTheRootAndReportsWhatIsNoMove) {
     std::string best = bestmove_of(output);
     EXPECT_TRUE(best == "a2a3" || best == "h2h4") << output;
     for (const std::string &line : lines_of(output)) {
-        if (line.compare(0, 5, "info ") == 0) {
+        if (line.compare(0, 5, "info ") == 0 && line.find(" pv ") != std::string::npos) {
             EXPECT_TRUE(field(line, "pv") == "a2a3" || field(line, "pv") == "h2h4") << line;
         }
     }
@@ -360,10 +369,11 @@ TEST(UciGo, BestmoveIsLegalOrNone) {
         }
         EXPECT_EQ(totals_line(output).compare(0, 5, "info "), 0) << output;
     }
-    // A checkmated side scores mate 0.
+    // A checkmated side scores mate 0, with no line.
     std::string output =
         run_uci("position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3\ngo depth 3\n");
     EXPECT_NE(output.find("score mate 0 "), std::string::npos) << output;
+    EXPECT_EQ(output.find(" pv"), std::string::npos) << output;
 }
 
 TEST(UciGo, BadWordsAreReportedAndTheSearchRunsAllTheSame) {
@@ -400,32 +410,34 @@ go_request request(std::initializer_list<std::pair<const char *, int>> given) {
     return go;
 }
 
-// With the default overhead of 30 ms: the target is the time left over the
-// moves to go plus 3/4 of the increment, no new depth after half of it, and
-// the search cut at three times it, or at half the time left (three
-// quarters with one move to go).
+// With the default overhead of 50 ms: the moves to go (40 without
+// movestogo, at most 50) share the clock and their increments, less 50 ms for
+// each and two more; no new depth after a third of that share, the search cut
+// at twice it, and never after half the clock (three quarters with one move
+// to go).
 TEST(UciTime, PlansForEveryControl) {
+    ASSERT_EQ(DEFAULT_MOVE_OVERHEAD_MS, 50);
     const struct {
         const char *control;
         int side;
         go_request go;
         int budget_ms, start_limit_ms, depth;
     } cases[] = {
-        {"sudden death, 60 s", WHITE, request({{"wtime", 60030}, {"btime", 1}}), 6000, 1000, 64},
-        {"the other side's clock", BLACK, request({{"wtime", 60030}, {"btime", 3030}}), 300, 50, 64},
-        {"increment", WHITE, request({{"wtime", 30030}, {"winc", 1000}}), 5250, 875, 64},
-        {"increment above the time left", WHITE, request({{"wtime", 1030}, {"winc", 2000}}), 500, 250, 64},
-        {"40 moves to go", WHITE, request({{"wtime", 40030}, {"movestogo", 40}}), 3000, 500, 64},
-        {"one move to go", WHITE, request({{"wtime", 10030}, {"movestogo", 1}}), 7500, 3750, 64},
-        {"moves to go above 50", WHITE, request({{"wtime", 100030}, {"movestogo", 80}}), 6000, 1000, 64},
-        {"time under the overhead", WHITE, request({{"wtime", 20}}), 0, 0, 64},
+        {"sudden death, 60 s", WHITE, request({{"wtime", 60000}, {"btime", 1}}), 2894, 482, 64},
+        {"the other side's clock", BLACK, request({{"wtime", 60000}, {"btime", 3000}}), 44, 7, 64},
+        {"increment", WHITE, request({{"wtime", 30000}, {"winc", 1000}}), 3344, 557, 64},
+        {"increment above the time left", WHITE, request({{"wtime", 1000}, {"winc", 2000}}), 475, 158, 64},
+        {"40 moves to go", WHITE, request({{"wtime", 40000}, {"movestogo", 40}}), 1894, 315, 64},
+        {"one move to go", WHITE, request({{"wtime", 10000}, {"movestogo", 1}}), 7462, 2487, 64},
+        {"moves to go above 50", WHITE, request({{"wtime", 100000}, {"movestogo", 80}}), 3896, 649, 64},
+        {"time under the overheads", WHITE, request({{"wtime", 2000}}), 0, 0, 64},
         {"time forfeited", WHITE, request({{"wtime", -500}}), 0, 0, 64},
-        {"negative increment", WHITE, request({{"wtime", 30030}, {"winc", -1000}}), 3000, 500, 64},
-        {"saturated clock", WHITE, request({{"wtime", INT_MAX}}), 214748361, 35791393, 64},
-        {"fixed time per move", WHITE, request({{"movetime", 1000}, {"wtime", 5000}}), 970, -1, 64},
+        {"negative increment", WHITE, request({{"wtime", 30000}, {"winc", -1000}}), 1394, 232, 64},
+        {"saturated clock", WHITE, request({{"wtime", INT_MAX}}), 107374076, 17895679, 64},
+        {"fixed time per move", WHITE, request({{"movetime", 1000}, {"wtime", 5000}}), 950, -1, 64},
         {"fixed time under the overhead", WHITE, request({{"movetime", 10}}), 0, -1, 64},
         {"depth only", WHITE, request({{"depth", 7}}), INT_MAX, -1, 7},
-        {"depth under a clock", WHITE, request({{"depth", 7}, {"wtime", 60030}}), 6000, 1000, 7},
+        {"depth under a clock", WHITE, request({{"depth", 7}, {"wtime", 60000}}), 2894, 482, 7},
         {"infinite ignores the clock", WHITE, request({{"wtime", 1000}, {"infinite", 1}}), INT_MAX, -1, 64},
         {"nothing at all", WHITE, request({}), INT_MAX, -1, 64},
     };

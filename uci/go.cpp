@@ -45,46 +45,43 @@ static int reported_ms(int elapsed_ms) { return elapsed_ms > 1 ? elapsed_ms : 1;
 
 static long long nodes_per_second(long long nodes, int elapsed_ms) { return nodes * 1000 / reported_ms(elapsed_ms); }
 
+// One info line: depth, score, the search's figures so far, and the line
+// (none when it is empty, as in a mated position).
+static void write_info(const search_report &report, long long nodes, int elapsed_ms) {
+    char score[32], line[PLY_LIMIT * 8];
+    uci_score_text(report.score, score, sizeof score);
+    line_text(report.line, report.line_length, line, sizeof line);
+    uci_write("info depth %d score %s nodes %lld nps %lld time %d%s%s", report.depth, score, nodes,
+              nodes_per_second(nodes, elapsed_ms), reported_ms(elapsed_ms), report.line_length > 0 ? " pv" : "",
+              line);
+}
+
 // The reporter: one info line per completed depth.
 static void report_uci_line(const search_report &report) {
     last_report = report;
     memcpy(last_line, report.line, sizeof(int) * report.line_length);
     last_report.line = last_line;
     ++reports;
-    char score[32], line[PLY_LIMIT * 8];
-    uci_score_text(report.score, score, sizeof score);
-    line_text(report.line, report.line_length, line, sizeof line);
-    uci_write("info depth %d score %s nodes %lld nps %lld time %d pv%s", report.depth, score,
-              (long long)report.nodes, nodes_per_second(report.nodes, report.elapsed_ms),
-              reported_ms(report.elapsed_ms), line);
+    write_info(report, report.nodes, report.elapsed_ms);
 }
 
-// The totals of the search, before bestmove, with the line of the move: the
-// last completed depth's, or the unfinished depth's when the search was
-// stopped after the root raised its score there; the move alone when it is
-// a fallback (the search had chosen none).
+// The totals of the search, before bestmove. When the move is the first of
+// the last completed depth's line, which the GUI has just been given, only
+// the totals; when the search was stopped after the root raised its score
+// in the unfinished depth, that depth's line and score; when the move is a
+// fallback (the search had chosen none), the move alone.
 static void report_totals(int move, int elapsed_ms) {
     long long nodes = node_count;
     long long nps = nodes_per_second(nodes, elapsed_ms);
+    int depth = reports > 0 ? last_report.depth : 0;
     search_report root = last_root_line();
-    const search_report *best = nullptr;
-    if (root.line_length > 0 && root.line[0] == move && (reports == 0 || root.depth > last_report.depth))
-        best = &root;
-    else if (reports > 0 && last_report.line_length > 0 && last_line[0] == move)
-        best = &last_report;
-    if (best) {
-        char score[32], line[PLY_LIMIT * 8];
-        uci_score_text(best->score, score, sizeof score);
-        line_text(best->line, best->line_length, line, sizeof line);
-        uci_write("info depth %d score %s nodes %lld nps %lld time %d pv%s", best->depth, score, nodes, nps,
-                  elapsed_ms, line);
-    } else if (move != 0) {
-        uci_write("info depth %d nodes %lld nps %lld time %d pv %s", reports > 0 ? last_report.depth : 0, nodes,
-                  nps, elapsed_ms, move_to_text(move));
-    } else {
-        uci_write("info depth %d nodes %lld nps %lld time %d", reports > 0 ? last_report.depth : 0, nodes, nps,
-                  elapsed_ms);
-    }
+    if (root.line_length > 0 && root.line[0] == move && root.depth > depth)
+        write_info(root, nodes, elapsed_ms);
+    else if (move != 0 && !(reports > 0 && last_report.line_length > 0 && last_line[0] == move))
+        uci_write("info depth %d nodes %lld nps %lld time %d pv %s", depth, nodes, nps, elapsed_ms,
+                  move_to_text(move));
+    else
+        uci_write("info depth %d nodes %lld nps %lld time %d", depth, nodes, nps, elapsed_ms);
 }
 
 // Where the number after a keyword goes; none for other words.

@@ -1,19 +1,23 @@
 // The time manager: from a go command to the search's limits.
 //
-// Under a clock the search gets a target of the time left (less the move
-// overhead) spread over the moves to go, plus most of the increment. No new
-// depth starts after half the target, since the next would likely not end
-// in time, and a depth under way is cut at three times the target, and never
-// after half the time left (three quarters with one move to go), so a few
-// slow moves cannot empty the clock.
+// Under a clock the time for the moves to go is the clock plus their
+// increments, less the move overhead that each of them (and two more, for
+// safety) will cost; the target of this move is its even share. VORNE's
+// depths grow about sevenfold each, so when one ends is a matter of luck: no
+// new depth starts after a third of the target, and a depth under way is cut
+// at twice it. A move then takes the target on average and at most twice
+// it, and never more than half the clock (three quarters with one move to
+// go), so neither a few slow moves nor a GUI's own delays empty the clock.
 #include <climits>
 
 #include "uci.h"
 
-// Moves a sudden-death clock is spread over, and the most a "movestogo" is
-// taken for.
-static const int SUDDEN_DEATH_MOVES = 30;
+// Moves a clock without "movestogo" is spread over, and the most a
+// "movestogo" is taken for.
+static const int SUDDEN_DEATH_MOVES = 40;
 static const int MOST_MOVES_TO_GO = 50;
+// Moves of overhead kept in hand beyond the moves to go.
+static const int SPARE_OVERHEADS = 2;
 // Depth of searches that the clock or a node count ends.
 static const int TIMED_DEPTH_LIMIT = 64;
 
@@ -23,16 +27,16 @@ static int clamp_ms(long long ms) { return ms > INT_MAX ? INT_MAX : (int)ms; }
 // The hard and soft times of a search under the clock of the side to move.
 static void plan_clock(const go_request &go, search_limits *limits) {
     int side = side_to_move;
-    long long left = at_least_zero((long long)go.time_ms[side] - move_overhead_ms);
+    long long time = at_least_zero(go.time_ms[side]);
     long long increment = go.increment_ms[side] == NOT_GIVEN ? 0 : at_least_zero(go.increment_ms[side]);
     int moves = go.moves_to_go > 0 ? (go.moves_to_go < MOST_MOVES_TO_GO ? go.moves_to_go : MOST_MOVES_TO_GO)
                                    : SUDDEN_DEATH_MOVES;
-    long long target = left / moves + increment * 3 / 4;
-    long long ceiling = moves == 1 ? left * 3 / 4 : left / 2;
-    if (target > ceiling) target = ceiling;
-    long long hard = target * 3 < ceiling ? target * 3 : ceiling;
+    long long pool = at_least_zero(time + increment * (moves - 1) - (long long)move_overhead_ms * (moves + SPARE_OVERHEADS));
+    long long target = pool / moves;
+    long long ceiling = at_least_zero(time - move_overhead_ms) * (moves == 1 ? 3 : 2) / 4;
+    long long hard = target * 2 < ceiling ? target * 2 : ceiling;
     limits->time_budget_ms = clamp_ms(hard);
-    limits->iteration_start_limit_ms = clamp_ms(target / 2);
+    limits->iteration_start_limit_ms = clamp_ms((target < hard ? target : hard) / 3);
 }
 
 search_limits plan_search(const go_request &go) {

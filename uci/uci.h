@@ -14,7 +14,7 @@
 // A line read whole, terminator included: a position command of any real
 // game fits many times over. A longer line is refused as a whole.
 constexpr int UCI_LINE_SIZE = 1 << 18;
-constexpr int DEFAULT_MOVE_OVERHEAD_MS = 30;
+constexpr int DEFAULT_MOVE_OVERHEAD_MS = 50;
 constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 constexpr int LOG_PATH_SIZE = 1024;
 constexpr int MAX_SEARCH_MOVES = 256;  // more than any position has legal moves
