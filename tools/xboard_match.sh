@@ -34,19 +34,21 @@ match_work=""
 # would reach the next game. The options after INC and TIMEOUT_S come last.
 # An engine whose file name holds "uci" (vorne-uci) speaks UCI: XBoard runs it
 # through polyglot, and it logs all it reads and writes to WORK/vorne-uci.log.
+# It reads while it thinks and obeys stop, so XBoard keeps it from game to
+# game (it sends the log option to the first start only).
 start_match() {
     local work=$1 vorne=$2 opponent=$3 games=$4 base=$5 inc=$6 timeout_s=$7
     shift 7
     match_work=$work
     mkdir -p "$work/home"
     touch "$work/games.pgn"
-    local protocol=(-firstProtocolVersion 1)
+    local protocol=(-firstProtocolVersion 1 -reuseFirst false)
     case ${vorne##*/} in
-        *uci*) protocol=(-fUCI -firstOptions "Log File=$work/vorne-uci.log") ;;
+        *uci*) protocol=(-fUCI -firstOptions "Log File=$work/vorne-uci.log" -reuseFirst true) ;;
     esac
     # exec: match_pid is then timeout's own, which passes signals on to XBoard.
     (cd "$work" && exec env HOME="$work/home" DISPLAY=":$display" timeout -k 10 "$timeout_s" \
-        xboard -noGUI -fcp "$vorne" -fd "$work" "${protocol[@]}" -fn VORNE -reuseFirst false \
+        xboard -noGUI -fcp "$vorne" -fd "$work" "${protocol[@]}" -fn VORNE \
             -scp "$opponent" -sd "$work" \
             -mg "$games" -tc "$base" -inc "$inc" -xponder \
             -autoCallFlag true -testLegality true -testClaims true \
