@@ -9,6 +9,8 @@
 #   make match     a match in XBoard: ENGINE, OPPONENT, GAMES, TC (time control), PGN
 #   make compare   speed against BASELINE (a revision), RUNS runs each
 #   make pictures  regenerate the pictures into PICTURES_DIR
+#   make latency   how fast vorne-uci answers isready and stop while it thinks
+#   make install   both programs and their manual pages, under PREFIX
 # TESTS=REGEX runs only the matching tests (ctest -R) in test and quick.
 # Set-up and build messages go to stderr, so `make run < game.txt` prints only
 # what the engine writes.
@@ -29,8 +31,10 @@ PGN ?= build/matches/$(ENGINE)-$(notdir $(firstword $(OPPONENT)))-$$(date +%Y%m%
 BASELINE ?= f098882
 RUNS ?= 5
 PICTURES_DIR ?= docs/images
+TRIES ?= 200
+PREFIX ?= $(HOME)/.local
 
-.PHONY: run engine uci release sanitize test quick fuzz match compare pictures clean
+.PHONY: run engine uci release sanitize test quick fuzz match compare pictures latency install clean
 
 # The engine alone, quietly; build/release is configured the first time only.
 engine:
@@ -89,6 +93,18 @@ pictures: engine
 	@$(NEED) pictures
 	docs/images/render.sh $(PICTURES_DIR)
 	docs/images/console_game.sh $(RELEASE)/vorne $(PICTURES_DIR)/console_game.png
+
+latency:
+	@$(NEED) play
+	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne-uci
+	@tools/build_engine.sh $(RELEASE) $(JOBS) uci_latency
+	$(RELEASE)/uci_latency $(RELEASE)/vorne-uci $(TRIES)
+
+install:
+	@$(NEED) play
+	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne
+	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne-uci
+	@cmake --install $(RELEASE) --prefix "$(PREFIX)" 1>&2
 
 clean:
 	rm -rf build

@@ -5,8 +5,8 @@
 #include "search.h"
 #include "search_internal.h"
 
-// Hands the completed iteration to the reporter.
-static void report_iteration(search_reporter reporter, int depth, int score) {
+// The root's line with this depth and score, and the search's figures now.
+static search_report root_report(int depth, int score) {
     search_report report;
     report.depth = depth;
     report.score = score;
@@ -14,7 +14,7 @@ static void report_iteration(search_reporter reporter, int depth, int score) {
     report.elapsed_ms = clock_diff_ms(get_ms(), search_start_ms);
     report.line = pv_table[0];
     report.line_length = pv_len[0];
-    reporter(report);
+    return report;
 }
 
 int find_best_move(const search_limits &limits, search_reporter reporter) {
@@ -53,7 +53,7 @@ int find_best_move(const search_limits &limits, search_reporter reporter) {
         on_pv_path = 1;
         iteration_depth = depth;
         int score = alpha_beta(-MATE_SCORE, MATE_SCORE, depth);
-        if (reporter) report_iteration(reporter, depth, score);
+        if (reporter) reporter(root_report(depth, score));
         if (score > MATE_THRESHOLD || score < -MATE_THRESHOLD) break;
         // Stop at the limit before the counter could pass the largest int.
         if (depth == last_depth) break;
@@ -61,13 +61,4 @@ int find_best_move(const search_limits &limits, search_reporter reporter) {
     return pv_table[0][0];
 }
 
-search_report last_root_line() {
-    search_report report;
-    report.depth = root_line_depth;
-    report.score = root_line_score;
-    report.nodes = node_count;
-    report.elapsed_ms = clock_diff_ms(get_ms(), search_start_ms);
-    report.line = pv_table[0];
-    report.line_length = pv_len[0];
-    return report;
-}
+search_report last_root_line() { return root_report(root_line_depth, root_line_score); }

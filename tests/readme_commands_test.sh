@@ -91,22 +91,56 @@ run_filtered_suite() {  # PROFILE BUILDS COMMAND...
     [ "$passed" = "$builds" ] || { cat "$tmp/suite"; fail "$passed passing ctest runs, expected $builds"; }
 }
 
+# make install into a scratch prefix: both programs, which start like this
+# tree's, and both manual pages.
 install_to_prefix() {
     need play || return 77
     need_tree_build || return 77
-    cmake --install build/release --prefix "$tmp/prefix" >"$tmp/install" 2>&1 ||
-        { cat "$tmp/install"; fail "cmake --install failed"; return 1; }
+    make install PREFIX="$tmp/prefix" >"$tmp/install" 2>&1 </dev/null ||
+        { cat "$tmp/install"; fail "make install failed"; return 1; }
     echo sai | "$tmp/prefix/bin/vorne" | cmp -s - <(echo sai | "$vorne") ||
         fail "the installed vorne does not start like this one" || return 1
-    cmp -s docs/vorne.6 "$tmp/prefix/share/man/man6/vorne.6" || fail "the installed manual page differs"
+    echo uci | "$tmp/prefix/bin/vorne-uci" | cmp -s - <(echo uci | build/release/vorne-uci) ||
+        fail "the installed vorne-uci does not answer like this one" || return 1
+    local page
+    for page in vorne.6 vorne-uci.6; do
+        cmp -s "docs/$page" "$tmp/prefix/share/man/man6/$page" || fail "the installed $page differs" || return 1
+    done
 }
 
-show_manual() {
+show_manual() {  # PAGE WORD...
+    local page=$1
+    shift
     command -v man >/dev/null || { skip "man is not installed"; return 77; }
-    MANPAGER=cat MANWIDTH=80 man -l docs/vorne.6 >"$tmp/man" 2>&1 || { cat "$tmp/man"; fail "man failed"; return 1; }
+    MANPAGER=cat MANWIDTH=80 man -l "docs/$page" >"$tmp/man" 2>&1 || { cat "$tmp/man"; fail "man failed"; return 1; }
     local word
-    for word in NAME SYNOPSIS volta bench xboard protover; do
+    for word in NAME SYNOPSIS "$@"; do
         grep -q "$word" "$tmp/man" || fail "no '$word' in the formatted page" || return 1
+    done
+}
+
+# make uci prints the path of the vorne-uci it built, which must answer uci.
+build_uci() {
+    need play || return 77
+    need_tree_build || return 77
+    make uci >"$tmp/uci.out" 2>"$tmp/uci.err" </dev/null || { cat "$tmp/uci.err"; fail "make uci failed"; return 1; }
+    local path
+    path=$(tail -n 1 "$tmp/uci.out")
+    [ "$path" = "$root/build/release/vorne-uci" ] || fail "printed '$path', not the path of vorne-uci" || return 1
+    printf 'uci\nquit\n' | "$path" >"$tmp/uci.answer"
+    grep -qx 'id name VORNE 1.0' "$tmp/uci.answer" && grep -qx uciok "$tmp/uci.answer" ||
+        fail "vorne-uci did not answer uci: $(head -3 "$tmp/uci.answer")"
+}
+
+# A few tries of the latency probe: its two summary lines.
+measure_latency() {
+    need play || return 77
+    need_tree_build || return 77
+    make latency TRIES=5 >"$tmp/latency.out" 2>&1 </dev/null || { cat "$tmp/latency.out"; fail "make latency failed"; return 1; }
+    local what
+    for what in 'isready -> readyok' 'stop -> bestmove'; do
+        grep -Eq "^$what +median +[0-9.]+ ms +largest +[0-9.]+ ms +\(5 tries\)\$" "$tmp/latency.out" ||
+            { cat "$tmp/latency.out"; fail "no line for $what"; return 1; }
     done
 }
 
@@ -138,7 +172,9 @@ add_games_folder() {
 gui_until() {  # LINE "XBOARD_OPTIONS" PATTERN...
     local line=$1 options=$2
     shift 2
-    need play xboard xvfb fairymax || return 77
+    local adapter=()
+    [[ $line == *-fUCI* ]] && adapter=(polyglot)  # XBoard's adapter for UCI engines
+    need play xboard xvfb fairymax "${adapter[@]}" || return 77
     need_tree_build || return 77
     mkdir -p "$tmp/gui/home"
     start_xvfb "$tmp/gui" || fail "Xvfb did not start" || return 1
@@ -321,8 +357,11 @@ entry 'make match OPPONENT="phalanx -l- -n 30000" GAMES=40 TC=0:20+0.2 PGN=phala
 entry 'make compare' slow 'compare_once'
 entry 'perf/compare.sh' slow 'compare_in_shallow_clone'
 entry 'make pictures' gui 'make_pictures'
-entry 'cmake --install build/release --prefix ~/.local' quick 'install_to_prefix'
-entry 'man -l docs/vorne.6' quick 'show_manual'
+entry 'make install' quick 'install_to_prefix'
+entry 'man -l docs/vorne.6' quick 'show_manual vorne.6 volta bench xboard protover'
+entry 'man -l docs/vorne-uci.6' quick 'show_manual vorne-uci.6 isready position searchmoves "Move Overhead"'
+entry 'make uci' quick 'build_uci'
+entry 'make latency' slow 'measure_latency'
 entry "printf '%s\\n' g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 >knights.txt" quick \
     'make_knights_file "$line"'
 entry "./play <knights.txt | iconv -f latin1 -t utf-8 | grep -o '1/2.*'" quick \
@@ -335,6 +374,9 @@ entry 'export PATH="$PATH:/usr/games"' quick 'add_games_folder "$line"'
 entry 'xboard -fcp "$PWD/build/release/vorne" -firstProtocolVersion 1 -tc 5 -inc 2' gui \
     'gui_until "$line" "-initialMode MachineWhite" "<first : Erro (comando desconhecido): level" "<first : move "'
 entry 'xboard -fcp "$PWD/build/release/vorne" -firstProtocolVersion 1 -scp fairymax -mg 4 -tc 0:10 -inc 0.1' gui \
+    'gui_until "$line" "" "<first : move " "<second: move "'
+# vorne-uci through polyglot: until polyglot has passed on its first move.
+entry 'xboard -fcp "$PWD/build/release/vorne-uci" -fUCI -scp fairymax -mg 4 -tc 0:10 -inc 1' gui \
     'gui_until "$line" "" "<first : move " "<second: move "'
 entry 'strength/run_match.sh --score strength/results/vorne-phalanx.pgn' quick \
     'score_kept_games "$line" phalanx'

@@ -6,35 +6,8 @@
 # Usage: uci_pipe_test.sh VORNE_UCI
 set -u
 engine=$1
-timeout_s=20  # generous: a lost answer shows as a wait that never ends
-
-pid=
-cleanup() { if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; fi; }
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-start_engine() {
-    coproc ENGINE { exec "$engine"; }
-    pid=$ENGINE_PID
-    exec {to_engine}>&"${ENGINE[1]}" {from_engine}<&"${ENGINE[0]}"
-    eval "exec ${ENGINE[1]}>&- ${ENGINE[0]}<&-"
-}
-
-send() { printf '%s\n' "$1" >&"$to_engine"; }
-close_input() { exec {to_engine}>&-; }
-
-next_line() {
-    IFS= read -r -t "$timeout_s" line <&"$from_engine" ||
-        fail "no answer within ${timeout_s}s ($1)"
-}
-
-expect_line() {
-    next_line "waiting for '$1'"
-    [ "$line" = "$1" ] || fail "expected '$1', got '$line'"
-}
+# shellcheck source=pipe_engine.sh
+source "$(dirname "$0")/pipe_engine.sh"
 
 # Skips info lines up to the next other line, which must match.
 expect_after_info() {
@@ -48,24 +21,6 @@ expect_after_info() {
 expect_thinking() {
     next_line "waiting for the search's first info line"
     [[ $line == "info depth "* ]] || fail "expected an info line, got '$line'"
-}
-
-expect_exit_0() {
-    local i
-    for ((i = 0; i < timeout_s * 10; i++)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && fail "still running $timeout_s s after $1"
-    wait "$pid"
-    local status=$?
-    pid=
-    [ "$status" -eq 0 ] || fail "exit status $status after $1"
-    line=
-    if IFS= read -r -t 1 line <&"$from_engine" || [ -n "$line" ]; then
-        fail "unexpected output after $1: '$line'"
-    fi
-    exec {from_engine}<&-
 }
 
 move='[a-h][1-8][a-h][1-8][nbrq]?'
