@@ -5,7 +5,7 @@
 #   make uci       build vorne-uci alone, for UCI GUIs
 #   make test      build and run every test, optimised and under sanitizers
 #   make quick     the optimised build's tests, without the GUI and slow ones
-#   make fuzz      fuzz both front ends, FUZZ_SECONDS each (default 60)
+#   make fuzz      fuzz the three front ends, FUZZ_SECONDS each (default 60)
 #   make match     a match in XBoard: ENGINE, OPPONENT, GAMES, TC (time control), PGN
 #   make compare   speed against BASELINE (a revision), RUNS runs each
 #   make pictures  regenerate the pictures into PICTURES_DIR

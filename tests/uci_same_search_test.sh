@@ -10,7 +10,7 @@ set -u
 vorne=$1 engine=$2
 failures=0
 
-# Knights out and back: a game near the end of vorne's 800-move history.
+# Knights out and back: a game near the end of vorne's 800-ply history.
 dance=""
 for ((i = 0; i < 195; i++)); do dance+=" g1f3 g8f6 f3g1 f6g8"; done
 

@@ -379,7 +379,7 @@ TEST(UciGo, BestmoveIsLegalOrNone) {
 TEST(UciGo, BadWordsAreReportedAndTheSearchRunsAllTheSame) {
     std::string output = run_uci("position startpos\ngo depth x wtime 1e3 fast depth 2\n");
     std::vector<std::string> lines = lines_of(output);
-    ASSERT_GE(lines.size(), 4u);
+    ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(lines[0], "info string go: depth needs a number; left out");
     EXPECT_EQ(lines[1], "info string go: unknown word 'x' left out");
     EXPECT_EQ(lines[2], "info string go: wtime needs a number; left out");
@@ -412,9 +412,10 @@ go_request request(std::initializer_list<std::pair<const char *, int>> given) {
 
 // With the default overhead of 50 ms: the moves to go (40 without
 // movestogo, at most 50) share the clock and their increments, less 50 ms for
-// each and two more; no new depth after a third of that share, the search cut
-// at twice it, and never after half the clock (three quarters with one move
-// to go).
+// each and two more, but each gets at least a half share of the clock less
+// one overhead; no new depth after a third of that share, the search cut at
+// twice it, and never after half the clock (three quarters with one move to
+// go).
 TEST(UciTime, PlansForEveryControl) {
     ASSERT_EQ(DEFAULT_MOVE_OVERHEAD_MS, 50);
     const struct {
@@ -424,13 +425,13 @@ TEST(UciTime, PlansForEveryControl) {
         int budget_ms, start_limit_ms, depth;
     } cases[] = {
         {"sudden death, 60 s", WHITE, request({{"wtime", 60000}, {"btime", 1}}), 2894, 482, 64},
-        {"the other side's clock", BLACK, request({{"wtime", 60000}, {"btime", 3000}}), 44, 7, 64},
+        {"the other side's clock", BLACK, request({{"wtime", 60000}, {"btime", 3000}}), 72, 12, 64},
         {"increment", WHITE, request({{"wtime", 30000}, {"winc", 1000}}), 3344, 557, 64},
         {"increment above the time left", WHITE, request({{"wtime", 1000}, {"winc", 2000}}), 475, 158, 64},
         {"40 moves to go", WHITE, request({{"wtime", 40000}, {"movestogo", 40}}), 1894, 315, 64},
         {"one move to go", WHITE, request({{"wtime", 10000}, {"movestogo", 1}}), 7462, 2487, 64},
         {"moves to go above 50", WHITE, request({{"wtime", 100000}, {"movestogo", 80}}), 3896, 649, 64},
-        {"time under the overheads", WHITE, request({{"wtime", 2000}}), 0, 0, 64},
+        {"time under the overheads: a sliver of it", WHITE, request({{"wtime", 2000}}), 48, 8, 64},
         {"time forfeited", WHITE, request({{"wtime", -500}}), 0, 0, 64},
         {"negative increment", WHITE, request({{"wtime", 30000}, {"winc", -1000}}), 1394, 232, 64},
         {"saturated clock", WHITE, request({{"wtime", INT_MAX}}), 107374076, 17895679, 64},

@@ -33,6 +33,11 @@ static void plan_clock(const go_request &go, search_limits *limits) {
                                    : SUDDEN_DEATH_MOVES;
     long long pool = at_least_zero(time + increment * (moves - 1) - (long long)move_overhead_ms * (moves + SPARE_OVERHEADS));
     long long target = pool / moves;
+    // A clock too short for all those overheads still gives each move a
+    // sliver of what is left: a share that shrinks with the clock cannot
+    // empty it by itself, and the moves are searched rather than guessed.
+    long long sliver = at_least_zero(time - move_overhead_ms) / (2 * moves);
+    if (target < sliver) target = sliver;
     long long ceiling = at_least_zero(time - move_overhead_ms) * (moves == 1 ? 3 : 2) / 4;
     long long hard = target * 2 < ceiling ? target * 2 : ceiling;
     limits->time_budget_ms = clamp_ms(hard);
