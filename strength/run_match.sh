@@ -6,11 +6,10 @@
 #
 # Usage:
 #   run_match.sh VORNE_BINARY OPPONENT_COMMAND GAMES TIME_CONTROL [XBOARD_OPTION...]
+#   run_match.sh --score GAMES.pgn        (only scores a PGN saved earlier)
 #
 #   VORNE_BINARY      vorne, or vorne-uci (run through polyglot; then the
 #                     match also reports how it spent its clock)
-#   run_match.sh --score GAMES.pgn        (only scores a PGN saved earlier)
-#
 #   OPPONENT_COMMAND  the peer with its arguments as one word, e.g. fairymax
 #                     or "phalanx -l-"; found on PATH or under /usr/games.
 #   GAMES             number of games; even, so that every opening line is
@@ -18,7 +17,10 @@
 #   TIME_CONTROL      MINUTES:SECONDS+INCREMENT, e.g. 0:30+0.3 (both engines).
 #   XBOARD_OPTION...  passed to XBoard as they are, after all other options,
 #                     e.g. a handicap: -secondTimeOdds 4 gives the opponent a
-#                     quarter of the time (base and increment).
+#                     quarter of the time (base and increment). Other clocks:
+#                     -inc -1 -mps 20 gives the base time for every 20 moves
+#                     (an increment of 0 or more would override -mps), and
+#                     -st 0:01 one second per move (-st 1 is a minute).
 #
 # Environment:
 #   MATCH_PGN       keep the games in this file, brought up to date after
@@ -167,9 +169,22 @@ fi
 start_xvfb "$work" || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
 # A bound on the whole match: both full clocks of a 150-move game, plus slack.
-seconds=$(awk -v b="$base" -v i="$inc" -v g="$games" 'BEGIN {
-    n = split(b, p, ":"); t = (n == 2) ? p[1] * 60 + p[2] : p[1] * 60
-    printf "%d", g * (2 * (t + 150 * i) + 30) + 120 }')
+# XBoard's -mps (a new clock every so many moves) and -st (a fixed time per
+# move, minutes or MINUTES:SECONDS) among the options change what that is.
+mps=0 st=""
+for ((k = 1; k < $#; k++)); do
+    case ${!k} in
+        -mps) next=$((k + 1)); mps=${!next} ;;
+        -st) next=$((k + 1)); st=${!next} ;;
+    esac
+done
+seconds=$(awk -v b="$base" -v i="$inc" -v g="$games" -v mps="$mps" -v st="$st" '
+    function minutes(text, p, n) { n = split(text, p, ":"); return (n == 2) ? p[1] * 60 + p[2] : p[1] * 60 }
+    BEGIN {
+        t = minutes(b) + 150 * i
+        if (mps + 0 > 0) t = minutes(b) * int((150 + mps - 1) / mps)
+        if (st != "") t = 150 * minutes(st)
+        printf "%d", g * (2 * t + 30) + 120 }')
 
 # After each game: the progress line, and the games so far into MATCH_PGN.
 on_game() {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # How vorne-uci spent its clock, read from its own log (the Log File option):
 # for every move under a clock, the share of the time left that the search
-# took; for every game, the time left after its last move. With "movetime",
-# the share of the time allowed.
+# took; for every game, the time left after its last move. For "go movetime",
+# apart, the share of the time allowed that the search took.
 #
 # Usage: time_usage.sh LOG...     (one summary per log file)
 #
@@ -44,20 +44,21 @@ for log in "$@"; do
     /^>> bestmove / && searching {
         searching = 0
         if (movetime >= 0) {
-            timed++; share = movetime > 0 ? used / movetime : 0
+            fixed++; share = movetime > 0 ? used / movetime : 0
+            fixed_sum += share; if (share > fixed_max) fixed_max = share
         } else if (left > 0) {
             timed++; share = used / left
             last_left = left - used + inc
-        } else next
-        share_sum += share; if (share > share_max) share_max = share
+            share_sum += share; if (share > share_max) share_max = share
+        }
         next
     }
     END {
         finish_game()
         printf "%s: %d moves under a clock", name, timed
-        if (timed == 0) { printf "\n"; exit }
-        printf "; share of the time left per move: mean %.1f%%, largest %.1f%%", 100 * share_sum / timed, 100 * share_max
+        if (timed > 0) printf "; share of the time left per move: mean %.1f%%, largest %.1f%%", 100 * share_sum / timed, 100 * share_max
         if (games > 0) printf "; time left after the last move: mean %.1f s, least %.1f s (%d games)", left_sum / games / 1000, least_left / 1000, games
+        if (fixed > 0) printf "; %d moves at a fixed time; share of it used per move: mean %.1f%%, largest %.1f%%", fixed, 100 * fixed_sum / fixed, 100 * fixed_max
         printf "\n"
     }' "$log"
 done
