@@ -240,11 +240,13 @@ fuzz_briefly() {
 }
 
 # Two games at 2 s + 0.1 s: a progress line for each, with the running
-# score, then the score of the whole match, and both games in the PGN file.
-match_of_two() {  # OPPONENT
+# score, then the score of the whole match, and both games in the PGN file;
+# for vorne-uci also the report of how it spent its clock.
+match_of_two() {  # OPPONENT [ENGINE]
+    local engine=${2:-vorne}
     need match || return 77
     need_tree_build || return 77
-    make match OPPONENT="$1" GAMES=2 TC=0:02+0.1 PGN="$tmp/match/two.pgn" >"$tmp/match.out" 2>&1 </dev/null ||
+    make match ENGINE="$engine" OPPONENT="$1" GAMES=2 TC=0:02+0.1 PGN="$tmp/match/two.pgn" >"$tmp/match.out" 2>&1 </dev/null ||
         { cat "$tmp/match.out"; fail "make match failed"; return 1; }
     local problem=""
     [ "$(count "$tmp/match.out" '^game 1/2: .* (1-0|0-1|1/2-1/2) \{.*\}; VORNE [0-9.]+/1 \([0-9]+%\), Elo ')" = 1 ] ||
@@ -253,6 +255,9 @@ match_of_two() {  # OPPONENT
         problem="no progress line for game 2"
     grep -q ': 2 games scored$' "$tmp/match.out" || problem="the match was not scored"
     [ "$(pgn_games "$tmp/match/two.pgn" | wc -l)" = 2 ] || problem="not 2 games in the PGN file"
+    [ "$engine" != vorne-uci ] ||
+        grep -Eq '^time: [0-9]+ moves under a clock; share of the time left per move: mean [0-9.]+%, largest [0-9.]+%; time left after the last move: mean [0-9.]+ s, least [0-9.]+ s \(2 games\)$' "$tmp/match.out" ||
+        problem="no report of vorne-uci's clock"
     [ -z "$problem" ] || { cat "$tmp/match.out"; fail "$problem"; }
 }
 
@@ -282,13 +287,13 @@ match_interrupted() {  # OPPONENT
 }
 
 # The README's line scores the kept games: the figures must be those of the
-# README's strength table, in the row of the opponent named.
-score_kept_games() {  # LINE OPPONENT
+# README's strength table, in the row that holds KEY.
+score_kept_games() {  # LINE KEY
     eval "$1" >"$tmp/score" 2>&1 || { cat "$tmp/score"; fail "scoring failed"; return 1; }
     local row games wld score elo w d l expect
-    row=$(grep '^|' "$readme" | grep -F "(\`$2" | head -n1)
-    [ -n "$row" ] || fail "no row for $2 in the README's table" || return 1
-    IFS='|' read -r _ _ games wld score elo _ <<<"$row"
+    row=$(grep '^|' "$readme" | grep -F -- "$2" | head -n1)
+    [ -n "$row" ] || fail "no row with $2 in the README's table" || return 1
+    IFS='|' read -r _ _ _ games wld score elo _ <<<"$row"
     games=${games// /} wld=${wld// /} score=${score// /} elo=${elo// /}
     elo=${elo//−/-}
     IFS=/ read -r w d l <<<"$wld"
@@ -379,7 +384,11 @@ entry 'xboard -fcp "$PWD/build/release/vorne" -firstProtocolVersion 1 -scp fairy
 entry 'xboard -fcp "$PWD/build/release/vorne-uci" -fUCI -scp fairymax -mg 4 -tc 0:10 -inc 1' gui \
     'gui_until "$line" "" "<first : move " "<second: move "'
 entry 'strength/run_match.sh --score strength/results/vorne-phalanx.pgn' quick \
-    'score_kept_games "$line" phalanx'
+    'score_kept_games "$line" "(\`phalanx"'
+entry 'strength/run_match.sh --score strength/results/vorne-uci-fairymax.pgn' quick \
+    'score_kept_games "$line" "| \`vorne-uci\` |"'
+entry 'make match ENGINE=vorne-uci OPPONENT=fairymax GAMES=40 TC=0:20+0.2 PGN=vorne-uci.pgn' slow \
+    'match_of_two fairymax vorne-uci'
 
 # --- The README's command lines: ```sh blocks, comments taken off. ---
 
