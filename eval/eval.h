@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-// ---- Constants: the weights (eval_tables.cpp) ------------------------------
+// ---- Constants: the weights (the tables in eval_tables.cpp) ----------------
 
 extern const int piece_value[6];  // [piece]: material, pawn = 110
 extern const int flip_square[64];  // [square]: vertical mirror, s ^ 56
@@ -21,20 +21,23 @@ extern const int queen_table[64];
 extern const int king_table_mg[64];
 extern const int king_table_eg[64];
 
+// The single weights are defined here, where the compiler sees their values:
+// declared extern and read from memory, they cost the benchmark 15% more data
+// reads (callgrind) and a true division for the shelter's scale.
 // Above this much opposing non-pawn material a side's pawns and king use
 // their middle-game terms; the king's shelter is scaled by that material
 // divided by SHELTER_SCALE.
-extern const int MIDDLE_GAME_MATERIAL;
-extern const int SHELTER_SCALE;
+constexpr int MIDDLE_GAME_MATERIAL = 1100;
+constexpr int SHELTER_SCALE = 3000;
 // Pawn structure, rooks, and the king's open files in the centre.
-extern const int DOUBLED_PAWN;
-extern const int ISOLATED_PAWN;
-extern const int BACKWARD_PAWN;
-extern const int PASSED_PAWN_PER_RANK;
-extern const int ROOK_OPEN_FILE;
-extern const int ROOK_HALF_OPEN_FILE;
-extern const int ROOK_ON_SEVENTH;
-extern const int KING_OPEN_CENTRE_FILE;
+constexpr int DOUBLED_PAWN = -15;
+constexpr int ISOLATED_PAWN = -18;
+constexpr int BACKWARD_PAWN = -10;
+constexpr int PASSED_PAWN_PER_RANK = 18;
+constexpr int ROOK_OPEN_FILE = 18;
+constexpr int ROOK_HALF_OPEN_FILE = 21;
+constexpr int ROOK_ON_SEVENTH = 50;
+constexpr int KING_OPEN_CENTRE_FILE = -10;
 // [colour][row of the rearmost pawn on a file, 0 / 7 for none]: the shelter
 // penalty of one file in front of the king, for the own pawn and the enemy's.
 using shield_table = std::array<std::array<int, 8>, 2>;

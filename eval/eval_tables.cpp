@@ -1,5 +1,5 @@
-// The weights of the evaluation: material, piece-square tables, pawn
-// structure, rooks and king shelter, and the tables built from them.
+// The tables of the evaluation: material, piece-square tables and king
+// shelter, and the tables built from them (the single weights are in eval.h).
 #include "eval.h"
 
 #include "../rules/rules.h"
@@ -121,17 +121,6 @@ constexpr int king_table_eg[64] = {
     10, 20, 30, 40, 40, 30, 20, 10,
      0, 10, 20, 30, 30, 20, 10,  0,
 };
-
-constexpr int MIDDLE_GAME_MATERIAL = 1100;
-constexpr int SHELTER_SCALE = 3000;
-constexpr int DOUBLED_PAWN = -15;
-constexpr int ISOLATED_PAWN = -18;
-constexpr int BACKWARD_PAWN = -10;
-constexpr int PASSED_PAWN_PER_RANK = 18;
-constexpr int ROOK_OPEN_FILE = 18;
-constexpr int ROOK_HALF_OPEN_FILE = 21;
-constexpr int ROOK_ON_SEVENTH = 50;
-constexpr int KING_OPEN_CENTRE_FILE = -10;
 
 // White's shelter by the row of its rearmost pawn on the file: own pawn on
 // its second rank 0, third rank -10, none (row 0) -25, elsewhere -20; enemy
