@@ -2,8 +2,6 @@
 #include "../rules/rules.h"
 #include "frontend.h"
 
-static const int BENCH_DEPTH = 5;
-static const int BENCH_RUNS = 3;
 // Numerator of the speed line's "MIPS" figure, per millisecond of best time.
 static const float MIPS_PER_MS = 3744411.0f;
 

@@ -49,15 +49,17 @@ void hand_move_to(int color) {
     regenerate_root_list();
 }
 
-// Whether the side to move has a legal move: the first legal entry of the
-// list is played and taken back at once.
+// Whether entry i of ply 0's list is legal: it is played and taken back at once.
+static int root_entry_is_legal(int i) {
+    if (!make_move(move_stack[i].move)) return 0;
+    unmake_move();
+    return 1;
+}
+
+// Whether the side to move has a legal move.
 static int has_legal_move() {
-    for (int i = move_list_start[0]; i < move_list_start[1]; ++i) {
-        if (make_move(move_stack[i].move)) {
-            unmake_move();
-            return 1;
-        }
-    }
+    for (int i = move_list_start[0]; i < move_list_start[1]; ++i)
+        if (root_entry_is_legal(i)) return 1;
     return 0;
 }
 
@@ -73,12 +75,8 @@ game_state current_game_state() {
 
 int legal_root_moves(int *moves) {
     int count = 0;
-    for (int i = move_list_start[0]; i < move_list_start[1]; ++i) {
-        if (make_move(move_stack[i].move)) {
-            unmake_move();
-            moves[count++] = move_stack[i].move;
-        }
-    }
+    for (int i = move_list_start[0]; i < move_list_start[1]; ++i)
+        if (root_entry_is_legal(i)) moves[count++] = move_stack[i].move;
     return count;
 }
 
@@ -97,7 +95,8 @@ void restore_game(const saved_game &game) {
 
 // The repetition count reads halfmove_clock + 1 entries: the moves since the
 // last capture or pawn move, and that move itself.
-void forget_old_history(int keep_at_most) {
+void make_history_room(int keep_at_most) {
+    if (game_ply < GAME_HISTORY_SIZE - 1) return;  // play_move still has room
     int keep = halfmove_clock < game_ply ? halfmove_clock + 1 : game_ply;
     if (keep > keep_at_most) keep = keep_at_most;
     if (keep < 0) keep = 0;

@@ -230,10 +230,11 @@ int legal_root_moves(int *moves);
 // Keeps a copy of the game / puts the copied game back.
 void save_game(saved_game *game);
 void restore_game(const saved_game &game);
-// Drops the history entries no repetition count can read any more, those
-// before the last capture or pawn move, keeping at most keep_at_most of the
-// newest: room for long games. The dropped moves cannot be taken back.
-void forget_old_history(int keep_at_most);
+// When the history has no room left for play_move, drops the entries no
+// repetition count can read any more, those before the last capture or pawn
+// move, keeping at most keep_at_most of the newest: room for long games. The
+// dropped moves cannot be taken back.
+void make_history_room(int keep_at_most);
 
 // ---- Square masks ----------------------------------------------------------
 // Squares as 64-bit masks, bit s for square s, computed from the board on

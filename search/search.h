@@ -13,6 +13,10 @@ constexpr int MATE_THRESHOLD = 9000;     // a root score beyond this ends the se
 constexpr int PV_BONUS = 10000000;       // ordering bonus of the previous line's move
 constexpr int NO_TIME_LIMIT_MS = 33554432;  // 2^25 ms: in effect only depth counts
 constexpr int DEFAULT_DEPTH_LIMIT = 5;
+// The benchmark: this many searches of its position to this depth, with no
+// time limit, in every front end that offers it.
+constexpr int BENCH_DEPTH = 5;
+constexpr int BENCH_RUNS = 3;
 
 // ---- Types -----------------------------------------------------------------
 

@@ -2,9 +2,6 @@
 // testers read it.
 #include "uci.h"
 
-static const int BENCH_DEPTH = 5;
-static const int BENCH_RUNS = 3;
-
 void run_uci_bench() {
     setup_bench_position();
     int best_ms = 0;

@@ -55,7 +55,6 @@ static void uci_setoption(const char *cursor) {
         name_end = w.text + w.length;
     }
     size_t name_length = (size_t)(name_end - name);
-    int shown = name_length < 60 ? (int)name_length : 60;
     size_t value_length = value ? strlen(value) : 0;
     while (value_length > 0 && isspace((unsigned char)value[value_length - 1])) --value_length;
 
@@ -81,7 +80,7 @@ static void uci_setoption(const char *cursor) {
             log_path[0] = '\0';
         }
     } else {
-        uci_write("info string unknown option '%.*s'; nothing changed", shown, name);
+        uci_write("info string unknown option '%.*s'; nothing changed", quoted_length(name_length, 60), name);
     }
 }
 
@@ -114,7 +113,7 @@ int uci_command(const char *line) {
     } else if (word_is(w, "bench")) {
         run_uci_bench();
     } else {
-        uci_write("info string unknown command '%.*s'", (int)(w.length < 60 ? w.length : 60), w.text);
+        uci_write("info string unknown command '%.*s'", quoted_length(w.length, 60), w.text);
     }
     return 1;
 }
@@ -125,7 +124,7 @@ void run_uci_stream(FILE *in) {
     while (read_uci_line(in, line, sizeof line, &too_long)) {
         log_input(line);
         if (too_long) {
-            uci_write("info string a line of more than %d bytes was ignored", UCI_LINE_SIZE - 1);
+            refuse_long_line();
             continue;
         }
         if (!uci_command(line)) return;

@@ -10,10 +10,9 @@
 static const int PAWN_VALUE = 110;
 static const int CENTIPAWNS_PER_PAWN = 100;
 
-// The last completed depth, for the line written before bestmove.
-static search_report last_report;
-static int last_line[PLY_LIMIT];
-static int reports;
+// The last completed depth and the first move of its line (0: none yet),
+// for the line written before bestmove.
+static int last_depth, last_line_move;
 
 // Mating at ply p scores 10000 - p: mate in (p + 1) / 2 moves; being mated,
 // -(10000 - p).
@@ -58,10 +57,8 @@ static void write_info(const search_report &report, long long nodes, int elapsed
 
 // The reporter: one info line per completed depth.
 static void report_uci_line(const search_report &report) {
-    last_report = report;
-    memcpy(last_line, report.line, sizeof(int) * report.line_length);
-    last_report.line = last_line;
-    ++reports;
+    last_depth = report.depth;
+    last_line_move = report.line_length > 0 ? report.line[0] : 0;
     write_info(report, report.nodes, report.elapsed_ms);
 }
 
@@ -73,15 +70,14 @@ static void report_uci_line(const search_report &report) {
 static void report_totals(int move, int elapsed_ms) {
     long long nodes = node_count;
     long long nps = nodes_per_second(nodes, elapsed_ms);
-    int depth = reports > 0 ? last_report.depth : 0;
     search_report root = last_root_line();
-    if (root.line_length > 0 && root.line[0] == move && root.depth > depth)
+    if (root.line_length > 0 && root.line[0] == move && root.depth > last_depth)
         write_info(root, nodes, elapsed_ms);
-    else if (move != 0 && !(reports > 0 && last_report.line_length > 0 && last_line[0] == move))
-        uci_write("info depth %d nodes %lld nps %lld time %d pv %s", depth, nodes, nps, elapsed_ms,
+    else if (move != 0 && move != last_line_move)
+        uci_write("info depth %d nodes %lld nps %lld time %d pv %s", last_depth, nodes, nps, elapsed_ms,
                   move_to_text(move));
     else
-        uci_write("info depth %d nodes %lld nps %lld time %d", depth, nodes, nps, elapsed_ms);
+        uci_write("info depth %d nodes %lld nps %lld time %d", last_depth, nodes, nps, elapsed_ms);
 }
 
 // Where the number after a keyword goes; none for other words.
@@ -155,10 +151,10 @@ static void parse_go(const char *cursor, go_request *go, const int *legal, int l
                     go->search_moves[go->search_move_count++] = move;
                 else
                     uci_write("info string go: searchmoves '%.*s' is no legal move here; left out",
-                              (int)(move_word.length < 40 ? move_word.length : 40), move_word.text);
+                              quoted_length(move_word.length, 40), move_word.text);
             }
         } else {
-            uci_write("info string go: unknown word '%.*s' left out", (int)(w.length < 40 ? w.length : 40), w.text);
+            uci_write("info string go: unknown word '%.*s' left out", quoted_length(w.length, 40), w.text);
         }
     }
     if (moves_given && go->search_move_count == 0)
@@ -168,7 +164,7 @@ static void parse_go(const char *cursor, go_request *go, const int *legal, int l
 void uci_go(const char *cursor) {
     // A game longer than the history keeps only what the repetition count
     // reads, so that the search has room.
-    if (game_ply >= GAME_HISTORY_SIZE - 1) forget_old_history(LONG_GAME_HISTORY);
+    make_history_room(LONG_GAME_HISTORY);
     static int legal[MOVE_STACK_SIZE];
     int legal_count = legal_root_moves(legal);
 
@@ -181,7 +177,7 @@ void uci_go(const char *cursor) {
                   limits.time_budget_ms, limits.iteration_start_limit_ms, (long long)limits.node_limit);
 
     limits.stop = search_hooks.search_starting ? search_hooks.search_starting(kind) : nullptr;
-    reports = 0;
+    last_depth = last_line_move = 0;
     int move = find_best_move(limits, report_uci_line);
     int elapsed_ms = reported_ms(clock_diff_ms(get_ms(), search_start_ms));  // the search's own time
     if (kind != ENDS_BY_ITSELF && search_hooks.wait_for_stop) search_hooks.wait_for_stop();

@@ -44,6 +44,8 @@ int open_log() {
     return log_file != nullptr;
 }
 
+void refuse_long_line() { uci_write("info string a line of more than %d bytes was ignored", UCI_LINE_SIZE - 1); }
+
 int read_uci_line(FILE *in, char *line, size_t size, int *too_long) {
     size_t length = 0;
     int c, cut = 0, any = 0;

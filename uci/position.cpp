@@ -16,10 +16,10 @@ static bool play_move_list(const char *cursor) {
     for (int number = 1; next_word(&cursor, &w); ++number) {
         int move = word_move(w);
         // A game longer than the history keeps only what the repetition count reads.
-        if (move != 0 && game_ply >= GAME_HISTORY_SIZE - 1) forget_old_history(LONG_GAME_HISTORY);
+        if (move != 0) make_history_room(LONG_GAME_HISTORY);
         if (move == 0 || !play_move(move)) {
             uci_write("info string position: move %d, '%.*s', is not legal there; position unchanged", number,
-                      (int)(w.length < 40 ? w.length : 40), w.text);
+                      quoted_length(w.length, 40), w.text);
             return false;
         }
     }
@@ -61,7 +61,7 @@ void uci_position(const char *cursor) {
     if (!next_word(&after, &w)) return;
     if (!word_is(w, "moves")) {
         uci_write("info string position: '%.*s' where moves or the end should be; position unchanged",
-                  (int)(w.length < 40 ? w.length : 40), w.text);
+                  quoted_length(w.length, 40), w.text);
         restore_game(previous_game);
         return;
     }

@@ -75,7 +75,7 @@ static void read_input() {
         // line when the main thread runs it, the others here.
         if (too_long) {
             log_input(line);
-            uci_write("info string a line of more than %d bytes was ignored", UCI_LINE_SIZE - 1);
+            refuse_long_line();
             continue;
         }
         const char *cursor = line;

@@ -84,6 +84,8 @@ void log_input(const char *line);
 // or 0 at the end of input. A line that does not fit is read to its end,
 // cut, and *too_long set.
 int read_uci_line(FILE *in, char *line, size_t size, int *too_long);
+// Says that a line too long to read whole was ignored.
+void refuse_long_line();
 // Opens the log named by log_path (closing any other); 0 when it cannot.
 int open_log();
 

@@ -20,3 +20,5 @@ bool word_number(const word &w, long long *value);
 // characters, or five ending in the promotion piece (a missing one makes a
 // queen); 0 for none. The move may still leave the king in check.
 int word_move(const word &w);
+// How many bytes of a text of this length a message quotes: at most most.
+inline int quoted_length(size_t length, int most) { return length < (size_t)most ? (int)length : most; }
