@@ -6,21 +6,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "rules.h"
+#include "rules_internal.h"
 
 // Longer clocks mean nothing more to the rules, and ones near the top of the
 // int range would overflow as moves are played.
 static const int HALFMOVE_CLOCK_LIMIT = 1000000;
 
-static char message[160];
-
 // Formats the message that a failed set-up returns.
 __attribute__((format(printf, 1, 2))) static const char *fail(const char *format, ...) {
     va_list args;
     va_start(args, format);
-    vsnprintf(message, sizeof message, format, args);
+    vsnprintf(fen_message, sizeof fen_message, format, args);
     va_end(args);
-    return message;
+    return fen_message;
 }
 
 // The next field of text: its start and length; 0 at the end.

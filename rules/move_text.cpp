@@ -15,15 +15,14 @@ static char promotion_letter(int promote) {
 }
 
 const char *move_to_text(int move) {
-    static char text[16];
     int from = move_from(move), to = move_to(move);
     if (move_bits(move) & MF_PROMOTION)
-        snprintf(text, sizeof text, "%c%d%c%d%c", 'a' + column_of(from), 8 - row_of(from),
+        snprintf(move_text, sizeof move_text, "%c%d%c%d%c", 'a' + column_of(from), 8 - row_of(from),
                  'a' + column_of(to), 8 - row_of(to), promotion_letter(move_promote(move)));
     else
-        snprintf(text, sizeof text, "%c%d%c%d", 'a' + column_of(from), 8 - row_of(from),
+        snprintf(move_text, sizeof move_text, "%c%d%c%d", 'a' + column_of(from), 8 - row_of(from),
                  'a' + column_of(to), 8 - row_of(to));
-    return text;
+    return move_text;
 }
 
 static int is_file(char c) { return c >= 'a' && c <= 'h'; }

@@ -1,10 +1,5 @@
 // Pseudo-legal move generation into a caller's list.
-#include "rules.h"
-
-// The list being written: its entries, how many are written, its room, and
-// whether a move did not fit.
-static gen_entry *list;
-static int list_length, list_room, list_overflowed;
+#include "rules_internal.h"
 
 // Appends one move, unless the list is full.
 static void append_entry(int from, int to, int promote, int bits) {
@@ -12,7 +7,7 @@ static void append_entry(int from, int to, int promote, int bits) {
         list_overflowed = 1;
         return;
     }
-    list[list_length++].move = encode_move(from, to, promote, bits);
+    list_written[list_length++].move = encode_move(from, to, promote, bits);
 }
 
 // Appends a move; a pawn move onto the last rank becomes its four
@@ -27,7 +22,7 @@ static void push_move(int from, int to, int bits) {
 
 // Starts writing into a caller's list.
 static void start_list(gen_entry *entries, int room) {
-    list = entries;
+    list_written = entries;
     list_length = 0;
     list_room = room;
     list_overflowed = 0;

@@ -8,5 +8,15 @@
 extern gen_entry game_list[MAX_GENERATED_MOVES];
 extern int game_list_count;
 
+// The list that generation is writing: its entries, how many are written,
+// its room, and whether a move did not fit (movegen.cpp).
+extern gen_entry *list_written;
+extern int list_length, list_room, list_overflowed;
+
+// The texts that move_to_text and a refused FEN hand back, valid until the
+// next call.
+extern char move_text[16];
+extern char fen_message[160];
+
 // Makes the game's list for the position on the board.
 void refresh_game_list();

@@ -22,6 +22,12 @@ undo_entry game_history[GAME_HISTORY_SIZE];
 gen_entry game_list[MAX_GENERATED_MOVES];
 int game_list_count;
 
+// Generation's list under way, and the texts handed back.
+gen_entry *list_written;
+int list_length, list_room, list_overflowed;
+char move_text[16];
+char fen_message[160];
+
 void reset_rules_state() {
     memset(square_color, 0, sizeof square_color);
     memset(square_piece, 0, sizeof square_piece);
@@ -31,4 +37,8 @@ void reset_rules_state() {
     memset(game_history, 0, sizeof game_history);
     memset(game_list, 0, sizeof game_list);
     game_list_count = 0;
+    list_written = nullptr;
+    list_length = list_room = list_overflowed = 0;
+    memset(move_text, 0, sizeof move_text);
+    memset(fen_message, 0, sizeof fen_message);
 }

@@ -3,11 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "uci.h"
-#include "words.h"
-
-void uci_position(const char *cursor);
-void uci_go(const char *cursor);
+#include "uci_internal.h"
 
 // Whether the words from start on spell name, ignoring case and with any
 // white space between them: UCI option names are not case sensitive.
@@ -119,14 +115,13 @@ int uci_command(const char *line) {
 }
 
 void run_uci_stream(FILE *in) {
-    static char line[UCI_LINE_SIZE];
     int too_long;
-    while (read_uci_line(in, line, sizeof line, &too_long)) {
-        log_input(line);
+    while (read_uci_line(in, stream_line, sizeof stream_line, &too_long)) {
+        log_input(stream_line);
         if (too_long) {
             refuse_long_line();
             continue;
         }
-        if (!uci_command(line)) return;
+        if (!uci_command(stream_line)) return;
     }
 }

@@ -4,15 +4,10 @@
 #include <cstring>
 
 #include "../eval/eval.h"
-#include "uci.h"
-#include "words.h"
+#include "uci_internal.h"
 
 // VORNE's scores count a pawn as PAWN_VALUE; GUIs read centipawns.
 static const int CENTIPAWNS_PER_PAWN = 100;
-
-// The last completed depth and the first move of its line (0: none yet),
-// for the line written before bestmove.
-static int last_depth, last_line_move;
 
 // Mating at ply p scores 10000 - p: mate in (p + 1) / 2 moves; being mated,
 // -(10000 - p).
@@ -57,8 +52,8 @@ static void write_info(const search_report &report, long long nodes, int elapsed
 
 // The reporter: one info line per completed depth.
 static void report_uci_line(const search_report &report) {
-    last_depth = report.depth;
-    last_line_move = report.line_length > 0 ? report.line[0] : 0;
+    reported_depth = report.depth;
+    reported_line_move = report.line_length > 0 ? report.line[0] : 0;
     write_info(report, report.nodes, report.elapsed_ms);
 }
 
@@ -72,13 +67,13 @@ static void report_totals(int move, const search_result &search) {
     int elapsed_ms = reported_ms(search.elapsed_ms);
     long long nps = nodes_per_second(nodes, elapsed_ms);
     const search_report &root = search.root_line;
-    if (root.line_length > 0 && root.line[0] == move && root.depth > last_depth)
+    if (root.line_length > 0 && root.line[0] == move && root.depth > reported_depth)
         write_info(root, nodes, elapsed_ms);
-    else if (move != 0 && move != last_line_move)
-        uci_write("info depth %d nodes %lld nps %lld time %d pv %s", last_depth, nodes, nps, elapsed_ms,
+    else if (move != 0 && move != reported_line_move)
+        uci_write("info depth %d nodes %lld nps %lld time %d pv %s", reported_depth, nodes, nps, elapsed_ms,
                   move_to_text(move));
     else
-        uci_write("info depth %d nodes %lld nps %lld time %d", last_depth, nodes, nps, elapsed_ms);
+        uci_write("info depth %d nodes %lld nps %lld time %d", reported_depth, nodes, nps, elapsed_ms);
 }
 
 // Where the number after a keyword goes; none for other words.
@@ -173,10 +168,10 @@ void uci_go(const char *cursor) {
     // A game longer than the history keeps only what the repetition count
     // reads, so that the search has room.
     make_history_room(LONG_GAME_HISTORY);
-    static int legal[MAX_GENERATED_MOVES];
+    int legal[MAX_GENERATED_MOVES];
     int legal_count = legal_moves(legal);
 
-    static go_request go;
+    go_request go;
     parse_go(cursor, &go, legal, legal_count);
     search_limits limits = plan_search(go);
     search_kind kind = go.ponder ? PONDERS : go.infinite ? WAITS_FOR_STOP : has_own_limit(go) ? ENDS_BY_ITSELF : UNLIMITED;
@@ -186,7 +181,7 @@ void uci_go(const char *cursor) {
 
     if (search_hooks.search_starting) search_hooks.search_starting(kind);
     limits.stop_requested = search_hooks.stop_requested;
-    last_depth = last_line_move = 0;
+    reported_depth = reported_line_move = 0;
     search_result search = find_best_move(limits, report_uci_line);
     int move = search.move;
     bool waits = kind == WAITS_FOR_STOP || kind == PONDERS;

@@ -3,11 +3,7 @@
 // the game stays as it was.
 #include <cstring>
 
-#include "uci.h"
-#include "words.h"
-
-// The game before the command, to go back to.
-static saved_game previous_game;
+#include "uci_internal.h"
 
 // Plays the move list from the cursor on; false (with a message) at the first
 // move that is not legal.
@@ -32,6 +28,7 @@ void uci_position(const char *cursor) {
         uci_write("info string position needs startpos or fen; position unchanged");
         return;
     }
+    saved_game previous_game;  // to go back to
     save_game(&previous_game);
     if (word_is(w, "startpos")) {
         new_game();

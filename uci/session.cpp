@@ -5,15 +5,19 @@
 // bestmove. The threaded program (threads.cpp) and the single-threaded
 // WebAssembly engine feed the same rules; neither calls two of these at once.
 #include <atomic>
-#include <deque>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
-#include "uci.h"
-#include "words.h"
+#include "uci_internal.h"
 
-// Lines read but not yet carried out, oldest first. Each takes the memory
-// it needs and gives it back once it has run.
-static std::deque<std::string> waiting_lines;
+// Lines read but not yet carried out, oldest first: each takes the memory
+// it needs, and gives it back once it has run.
+struct waiting_line {
+    waiting_line *next;
+    char text[1];  // as long as the line, with its terminator
+};
+static waiting_line *first_waiting, *last_waiting;
 
 // Counted go commands: read, begun and finished (bestmove written). A stop
 // applies to every go read before it (stop_through): the one under way and
@@ -29,6 +33,26 @@ static std::atomic<int> stop_flag;
 static bool search_under_way() { return gos_begun > gos_finished; }
 
 static void request_stop() { stop_flag.store(1, std::memory_order_relaxed); }
+
+static void append_waiting(const char *line) {
+    size_t length = strlen(line);
+    waiting_line *entry = static_cast<waiting_line *>(malloc(sizeof(waiting_line) + length));
+    if (!entry) abort();  // out of memory: nothing sensible is left to do
+    entry->next = nullptr;
+    memcpy(entry->text, line, length + 1);
+    if (last_waiting)
+        last_waiting->next = entry;
+    else
+        first_waiting = entry;
+    last_waiting = entry;
+}
+
+static void drop_first_waiting() {
+    waiting_line *entry = first_waiting;
+    first_waiting = entry->next;
+    if (!first_waiting) last_waiting = nullptr;
+    free(entry);
+}
 
 static bool first_word_is(const char *line, const char *name) {
     word w;
@@ -57,11 +81,11 @@ int session_read_line(const char *line) {
         // waiting; each writes its bestmove before quit is reached.
         quit_read = 1;
         request_stop();
-        waiting_lines.emplace_back(line);
+        append_waiting(line);
         return 0;
     } else {
         if (word_is(w, "go")) ++gos_read;
-        waiting_lines.emplace_back(line);
+        append_waiting(line);
     }
     return 1;
 }
@@ -72,9 +96,9 @@ void session_end_input() {
 }
 
 int session_next_line(std::string *line) {
-    if (waiting_lines.empty()) return 0;
-    *line = std::move(waiting_lines.front());
-    waiting_lines.pop_front();
+    if (!first_waiting) return 0;
+    line->assign(first_waiting->text);
+    drop_first_waiting();
     return 1;
 }
 
@@ -88,10 +112,10 @@ void session_search_starting(search_kind kind) {
     stop_flag.store(stop, std::memory_order_relaxed);
     // A waiting go counts as carried out once its search begins: the
     // isready lines right behind it are answered now, not after its bestmove.
-    while (!waiting_lines.empty() && first_word_is(waiting_lines.front().c_str(), "isready")) {
-        log_input(waiting_lines.front().c_str());
+    while (first_waiting && first_word_is(first_waiting->text, "isready")) {
+        log_input(first_waiting->text);
         uci_write("readyok");
-        waiting_lines.pop_front();
+        drop_first_waiting();
     }
 }
 
@@ -105,7 +129,7 @@ void session_write_bestmove(const char *move_text) {
 }
 
 void reset_session_state() {
-    std::deque<std::string>().swap(waiting_lines);
+    while (first_waiting) drop_first_waiting();
     gos_read = gos_begun = gos_finished = 0;
     stop_through = ponderhit_through = 0;
     current_kind = ENDS_BY_ITSELF;

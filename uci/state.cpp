@@ -1,6 +1,8 @@
 // Every variable of the UCI front end, and the reset that puts them back to
 // their state at program start.
-#include "uci.h"
+#include <cstring>
+
+#include "uci_internal.h"
 
 int move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
 int uci_debug;
@@ -9,14 +11,18 @@ FILE *log_file;
 int log_file_allowed = 1;
 uci_search_hooks search_hooks;
 void (*line_written_hook)(const char *line);
+int reported_depth, reported_line_move;
+char stream_line[UCI_LINE_SIZE];
 
 void reset_uci_state() {
     move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
     uci_debug = 0;
-    log_path[0] = '\0';
+    memset(log_path, 0, sizeof log_path);
     open_log();  // closes any log
     log_file_allowed = 1;
     line_written_hook = nullptr;
     search_hooks = uci_search_hooks{};
+    reported_depth = reported_line_move = 0;
+    memset(stream_line, 0, sizeof stream_line);
     reset_session_state();
 }

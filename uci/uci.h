@@ -76,6 +76,9 @@ extern void (*line_written_hook)(const char *line);
 
 // Runs one command line; returns 0 when the program is to end ("quit").
 int uci_command(const char *line);
+// The commands "position" and "go", from the word after the command on.
+void uci_position(const char *cursor);
+void uci_go(const char *cursor);
 // Reads commands from a stream and runs them one by one until "quit" or the
 // end of input, with no thread: the tests and the fuzz target drive it.
 void run_uci_stream(FILE *in);

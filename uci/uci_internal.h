@@ -1,0 +1,11 @@
+// Shared between the UCI front end's own files only.
+#pragma once
+
+#include "uci.h"
+#include "words.h"
+
+// The last depth that go's reporter wrote and the first move of its line
+// (0: none yet), for the line written before bestmove.
+extern int reported_depth, reported_line_move;
+// The line that run_uci_stream reads into.
+extern char stream_line[UCI_LINE_SIZE];
