@@ -1,21 +1,14 @@
-// Reading tokens, integers and lines from the input stream.
+// Reading tokens, integers and lines from the input stream. The numbers
+// follow the rules' one saturation rule (add_digit, saturated); the stream
+// is read the way the console's and xboard's commands have always read it.
 #include <cctype>
-#include <climits>
 #include <cstring>
 
+#include "../rules/rules.h"
 #include "frontend.h"
-
-// Digits beyond this magnitude cannot change the saturated result.
-static const long long SATURATED_MAGNITUDE = 1LL << 32;
 
 static int is_blank(int c) { return c != EOF && isspace(c); }
 static int is_digit(int c) { return c >= '0' && c <= '9'; }
-
-static int saturate(long long value) {
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return (int)value;
-}
 
 int read_token(char text[TOKEN_LENGTH + 1]) {
     int c;
@@ -50,11 +43,11 @@ int read_int(int *value) {
     }
     long long magnitude = 0;
     while (is_digit(c)) {
-        if (magnitude < SATURATED_MAGNITUDE) magnitude = magnitude * 10 + (c - '0');
+        magnitude = add_digit(magnitude, c - '0');
         c = getc(input_stream);
     }
     if (c != EOF) ungetc(c, input_stream);
-    *value = saturate(negative ? -magnitude : magnitude);
+    *value = saturated(negative, magnitude);
     return 1;
 }
 
@@ -75,12 +68,5 @@ int parse_command_int(const char *line, const char *word, int *value) {
     if (strncmp(line, word, word_length) != 0) return 0;
     const char *p = line + word_length;
     while (*p != '\0' && isspace((unsigned char)*p)) ++p;
-    int negative = 0;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    if (!is_digit(*p)) return 0;
-    long long magnitude = 0;
-    for (; is_digit(*p); ++p)
-        if (magnitude < SATURATED_MAGNITUDE) magnitude = magnitude * 10 + (*p - '0');
-    *value = saturate(negative ? -magnitude : magnitude);
-    return 1;
+    return read_number(&p, value);
 }

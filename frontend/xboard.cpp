@@ -1,5 +1,4 @@
 // Xboard mode: the protocol loop that a chess GUI drives line by line.
-#include <cctype>
 #include <csignal>
 #include <cstring>
 
@@ -99,14 +98,11 @@ void xboard_mode() {
             continue;
         }
         if (!read_line(line)) return;
-        // The first word: skip leading white space, stop at the next.
-        const char *p = line;
-        while (*p != '\0' && isspace((unsigned char)*p)) ++p;
-        size_t length = 0;
-        while (p[length] != '\0' && !isspace((unsigned char)p[length])) ++length;
-        if (length == 0) continue;  // blank line
-        memcpy(word, p, length);
-        word[length] = '\0';
+        const char *cursor = line;
+        text_word first;
+        if (!next_word(&cursor, &first)) continue;  // blank line
+        memcpy(word, first.text, first.length);
+        word[first.length] = '\0';
         if (strcmp(word, "quit") == 0) return;
         run_line(line, word);
     }

@@ -1,7 +1,6 @@
 // Positions given in FEN: the text read into a set-up, and a set-up judged a
 // legal chess position before it replaces the game.
 #include <cctype>
-#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -19,18 +18,6 @@ __attribute__((format(printf, 1, 2))) static const char *fail(const char *format
     vsnprintf(fen_message, sizeof fen_message, format, args);
     va_end(args);
     return fen_message;
-}
-
-// The next field of text: its start and length; 0 at the end.
-static int next_field(const char **text, const char **start, size_t *length) {
-    const char *p = *text;
-    while (*p != '\0' && isspace((unsigned char)*p)) ++p;
-    if (*p == '\0') return 0;
-    *start = p;
-    while (*p != '\0' && !isspace((unsigned char)*p)) ++p;
-    *length = (size_t)(p - *start);
-    *text = p;
-    return 1;
 }
 
 static int piece_of_letter(char letter) {
@@ -92,38 +79,31 @@ static const char *parse_en_passant(const char *field, size_t length, position_s
 }
 
 // A counter: digits only, saturated at the int range.
-static int parse_counter(const char *field, size_t length, int *value) {
-    long long number = 0;
-    for (size_t i = 0; i < length; ++i) {
-        if (!isdigit((unsigned char)field[i])) return 0;
-        if (number <= INT_MAX) number = number * 10 + (field[i] - '0');
-    }
-    *value = number > INT_MAX ? INT_MAX : (int)number;
-    return 1;
+static bool parse_counter(const text_word &field, int *value) {
+    return isdigit((unsigned char)field.text[0]) && word_number(field, value);
 }
 
 const char *parse_fen(const char *fen, position_setup *setup) {
-    const char *field[7];
-    size_t length[7];
+    text_word field[7];
     int fields = 0;
-    while (fields < 7 && next_field(&fen, &field[fields], &length[fields])) ++fields;
+    while (fields < 7 && next_word(&fen, &field[fields])) ++fields;
     if (fields != 4 && fields != 6)
         return fail("a FEN has 4 or 6 fields, not %s%d", fields == 7 ? "more than " : "", fields == 7 ? 6 : fields);
 
-    const char *error = parse_board(field[0], length[0], setup);
+    const char *error = parse_board(field[0].text, field[0].length, setup);
     if (error) return error;
-    if (length[1] != 1 || (field[1][0] != 'w' && field[1][0] != 'b'))
-        return fail("the side to move in the FEN is '%.*s', not w or b", (int)length[1], field[1]);
-    setup->side_to_move = field[1][0] == 'w' ? WHITE : BLACK;
-    if ((error = parse_castling(field[2], length[2], setup))) return error;
-    if ((error = parse_en_passant(field[3], length[3], setup))) return error;
+    if (field[1].length != 1 || (field[1].text[0] != 'w' && field[1].text[0] != 'b'))
+        return fail("the side to move in the FEN is '%.*s', not w or b", (int)field[1].length, field[1].text);
+    setup->side_to_move = field[1].text[0] == 'w' ? WHITE : BLACK;
+    if ((error = parse_castling(field[2].text, field[2].length, setup))) return error;
+    if ((error = parse_en_passant(field[3].text, field[3].length, setup))) return error;
     setup->halfmove_clock = 0;
     int fullmove = 1;
     if (fields == 6) {
-        if (!parse_counter(field[4], length[4], &setup->halfmove_clock))
-            return fail("the FEN's halfmove clock '%.*s' is not a number", (int)length[4], field[4]);
-        if (!parse_counter(field[5], length[5], &fullmove))
-            return fail("the FEN's move number '%.*s' is not a number", (int)length[5], field[5]);
+        if (!parse_counter(field[4], &setup->halfmove_clock))
+            return fail("the FEN's halfmove clock '%.*s' is not a number", (int)field[4].length, field[4].text);
+        if (!parse_counter(field[5], &fullmove))
+            return fail("the FEN's move number '%.*s' is not a number", (int)field[5].length, field[5].text);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #ifdef __SSE2__
@@ -111,6 +112,12 @@ enum game_state {
     GAME_FIFTY_MOVES,
 };
 
+// A word of a text: where it starts and how long it is (not terminated).
+struct text_word {
+    const char *text;
+    size_t length;
+};
+
 // Tables built at compile time from others, indexed like plain arrays.
 using square_table = std::array<int, 64>;                    // [square]
 using direction_table = std::array<std::array<int, 8>, 6>;  // [piece][direction]
@@ -198,6 +205,27 @@ void reset_rules_state();
 // Debug-only invariant check of the position.
 int board_is_consistent();
 #endif
+
+// ---- Reading text ----------------------------------------------------------
+// Words are runs of characters between white space (the C isspace set), up
+// to the text's NUL. A number is an optional sign and decimal digits; its
+// value saturates at the int range, INT_MIN .. INT_MAX, however many digits
+// it has, before anything else is done with it.
+
+// The next word after *cursor, which moves past it; false at the text's end.
+bool next_word(const char **cursor, text_word *w);
+// Whether the word is exactly name.
+bool word_is(const text_word &w, const char *name);
+// A magnitude with one more decimal digit; past the int range it stops
+// growing, so that no number of digits can overflow it.
+long long add_digit(long long magnitude, int digit);
+// The value of a sign and a magnitude, saturated at the int range.
+int saturated(bool negative, long long magnitude);
+// The number at *cursor (a sign and digits, as many as follow) into *value,
+// the cursor moved past it; false, and nothing moved, when no digit comes.
+bool read_number(const char **cursor, int *value);
+// The word as a number, all of it: false when it is not one.
+bool word_number(const text_word &w, int *value);
 
 // ---- Game API --------------------------------------------------------------
 // What a front end does with a game. The game keeps its own list of the

@@ -35,7 +35,7 @@ static void uci_identify() {
 // "setoption name NAME [value VALUE]": the name runs up to "value", the value
 // to the end of the line.
 static void uci_setoption(const char *cursor) {
-    word w;
+    text_word w;
     if (!next_word(&cursor, &w) || !word_is(w, "name") || !next_word(&cursor, &w)) {
         uci_write("info string setoption needs: name NAME [value VALUE]");
         return;
@@ -55,8 +55,8 @@ static void uci_setoption(const char *cursor) {
     while (value_length > 0 && isspace((unsigned char)value[value_length - 1])) --value_length;
 
     if (names_equal(name, name_length, "Move Overhead")) {
-        long long ms;
-        word number{value ? value : "", value_length};
+        int ms;
+        text_word number{value ? value : "", value_length};
         if (!value || !word_number(number, &ms) || ms < 0 || ms > MAX_MOVE_OVERHEAD_MS) {
             uci_write("info string Move Overhead takes a number of ms from 0 to %d; unchanged",
                       MAX_MOVE_OVERHEAD_MS);
@@ -82,7 +82,7 @@ static void uci_setoption(const char *cursor) {
 
 int uci_command(const char *line) {
     const char *cursor = line;
-    word w;
+    text_word w;
     if (!next_word(&cursor, &w)) return 1;  // an empty line
     if (word_is(w, "uci")) {
         uci_identify();
@@ -93,7 +93,7 @@ int uci_command(const char *line) {
     } else if (word_is(w, "ucinewgame")) {
         new_game();
     } else if (word_is(w, "debug")) {
-        word state;
+        text_word state;
         if (next_word(&cursor, &state) && (word_is(state, "on") || word_is(state, "off")))
             uci_debug = word_is(state, "on");
         else

@@ -77,7 +77,7 @@ static void report_totals(int move, const search_result &search) {
 }
 
 // Where the number after a keyword goes; none for other words.
-static int *number_field(go_request *go, const word &w) {
+static int *number_field(go_request *go, const text_word &w) {
     if (word_is(w, "wtime")) return &go->time_ms[WHITE];
     if (word_is(w, "btime")) return &go->time_ms[BLACK];
     if (word_is(w, "winc")) return &go->increment_ms[WHITE];
@@ -89,7 +89,7 @@ static int *number_field(go_request *go, const word &w) {
     return nullptr;
 }
 
-static bool is_go_keyword(const word &w) {
+static bool is_go_keyword(const text_word &w) {
     static const char *const keywords[] = {"wtime", "btime", "winc", "binc", "movestogo", "movetime", "depth",
                                            "mate", "nodes", "infinite", "ponder", "searchmoves"};
     for (const char *keyword : keywords)
@@ -110,14 +110,14 @@ static void parse_go(const char *cursor, go_request *go, const int *legal, int l
     go->time_ms[WHITE] = go->time_ms[BLACK] = go->increment_ms[WHITE] = go->increment_ms[BLACK] = NOT_GIVEN;
     go->moves_to_go = go->move_time_ms = go->depth = go->mate = NOT_GIVEN;
     go->nodes = NOT_GIVEN;
-    word w;
+    text_word w;
     bool moves_given = false;
     while (next_word(&cursor, &w)) {
         int *field = number_field(go, w);
         if (field || word_is(w, "nodes")) {
-            word number;
+            text_word number;
             const char *after = cursor;
-            long long value;
+            int value;
             if (!next_word(&after, &number) || !word_number(number, &value)) {
                 uci_write("info string go: %.*s needs a number; left out", (int)w.length, w.text);
                 continue;
@@ -139,7 +139,7 @@ static void parse_go(const char *cursor, go_request *go, const int *legal, int l
         } else if (word_is(w, "searchmoves")) {
             moves_given = true;
             const char *after = cursor;
-            word move_word;
+            text_word move_word;
             while (next_word(&after, &move_word) && !is_go_keyword(move_word)) {
                 cursor = after;
                 int move = word_move(move_word);

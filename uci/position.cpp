@@ -8,7 +8,7 @@
 // Plays the move list from the cursor on; false (with a message) at the first
 // move that is not legal.
 static bool play_move_list(const char *cursor) {
-    word w;
+    text_word w;
     for (int number = 1; next_word(&cursor, &w); ++number) {
         int move = word_move(w);
         // A game longer than the history keeps only what the repetition count reads.
@@ -23,7 +23,7 @@ static bool play_move_list(const char *cursor) {
 }
 
 void uci_position(const char *cursor) {
-    word w;
+    text_word w;
     if (!next_word(&cursor, &w) || (!word_is(w, "startpos") && !word_is(w, "fen"))) {
         uci_write("info string position needs startpos or fen; position unchanged");
         return;

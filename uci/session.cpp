@@ -55,7 +55,7 @@ static void drop_first_waiting() {
 }
 
 static bool first_word_is(const char *line, const char *name) {
-    word w;
+    text_word w;
     return next_word(&line, &w) && word_is(w, name);
 }
 
@@ -63,7 +63,7 @@ static bool first_word_is(const char *line, const char *name) {
 // when it runs, the others as they are read.
 int session_read_line(const char *line) {
     const char *cursor = line;
-    word w;
+    text_word w;
     if (!next_word(&cursor, &w)) return 1;  // an empty line
     if (word_is(w, "stop")) {
         log_input(line);
