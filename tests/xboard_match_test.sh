@@ -8,7 +8,8 @@
 # play_match in tools/xboard_match.sh); a third death fails the test.
 #
 # Usage: xboard_match_test.sh VORNE_BINARY     (vorne or vorne-uci)
-# Environment: MATCH_GAMES (default 4), MATCH_KEEP=1 keeps the work folder,
+# Environment: MATCH_GAMES (default 4), MATCH_BASE (each side's clock,
+# default 0:10, plus 0.1 s a move), MATCH_KEEP=1 keeps the work folder,
 # MATCH_OPPONENT the peer's command line (default fairymax, which
 # tools/peer.sh runs; the tests of the deaths give one that dies).
 # Exit status 77 (a skip for CTest) when xboard, Xvfb or fairymax (or, for
@@ -48,7 +49,7 @@ fi
 
 # 10 s + 0.1 s per move: vorne spends a 30th of its clock per move, and
 # vorne-uci's time manager about as much, so neither should come near its flag.
-play_match "$work" "$vorne" "${MATCH_OPPONENT:-fairymax}" "$games" 0:10 0.1 "${MATCH_TIMEOUT:-300}" \
+play_match "$work" "$vorne" "${MATCH_OPPONENT:-fairymax}" "$games" "${MATCH_BASE:-0:10}" 0.1 "${MATCH_TIMEOUT:-300}" \
     -sn Fairy-Max
 last_run=$work/run$match_runs
 timed_out=0
