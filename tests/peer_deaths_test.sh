@@ -77,11 +77,18 @@ peer_death_logged "$tmp/alive.log" || check "XBoard's words in the log" "seen" "
 # --- A game copied into the match's PGN: its number across the runs, and
 # the note in its closing comment, or a comment where it had none. ---
 renumber_game "$tmp/games.pgn" 5 12 "Xboard adjudication: Checkmate; peer died: x" >"$tmp/copy.pgn"
-printf '[Event "e"]\n[Round "1"]\n[Result "1-0"]\n\n1. e4 e5 1-0\n' >"$tmp/bare.pgn"
+printf '[Event "e"]\n[Round "1"]\n[White "VORNE"]\n[Black "Fairy-Max"]\n[Result "1-0"]\n\n1. e4 e5 1-0\n' >"$tmp/bare.pgn"
 renumber_game "$tmp/bare.pgn" 1 3 "peer died: y" >>"$tmp/copy.pgn"
 check "renumbered games" $'12\t1-0\tXboard adjudication: Checkmate; peer died: x\tdied\n3\t1-0\tpeer died: y\tdied' \
     "$(pgn_games "$tmp/copy.pgn" | cut -f1,4,5,7)"
 check "the moves of a renumbered game" "e4 e5 Qh5 Nc6 Bc4 Nf6 Qxf7#" "$(pgn_games "$tmp/copy.pgn" | head -n1 | cut -f6)"
+# As play_match copies a finished game of a run: a game without a closing
+# comment keeps none (its record's reason is an empty field).
+mkdir -p "$tmp/run"
+cp "$tmp/bare.pgn" "$tmp/run/games.pgn"
+match_work=$tmp/run match_all=$tmp/all.pgn match_seen=1 match_run_died=0 match_on_game=true
+record_game "$(pgn_games "$tmp/run/games.pgn")" 7 9
+check "a game copied by play_match" $'7\t1-0\t\t' "$(pgn_games "$tmp/all.pgn" | cut -f1,4,5,7)"
 
 # --- Opening lines for a run that starts at game 4 of 7, from 3 lines:
 # lines 2, 3, 3 and 1 (after the last line the file starts over). ---

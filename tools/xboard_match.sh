@@ -228,10 +228,9 @@ stop_match() {
 # play_match's ON_GAME: the game, numbered N across the runs and with the
 # reason of its record, goes to the match's PGN; then match_on_game.
 record_game() {  # RECORD N TOTAL
-    local round reason died
-    IFS=$'\t' read -r round _ _ _ reason _ died <<<"$1"
-    if [ "$died" = died ] && [ "$match_run_died" = 0 ]; then match_run_died=$match_seen; fi
-    renumber_game "$match_work/games.pgn" "$round" "$2" "$reason" >>"$match_all"
+    # (cut, not read: read would merge the tabs around an empty field)
+    if [ "$(cut -f7 <<<"$1")" = died ] && [ "$match_run_died" = 0 ]; then match_run_died=$match_seen; fi
+    renumber_game "$match_work/games.pgn" "${1%%$'\t'*}" "$2" "$(cut -f5 <<<"$1")" >>"$match_all"
     "${match_on_game:-print_progress}" "$@"
 }
 
