@@ -52,9 +52,10 @@ match_test() {  # GAMES OPPONENT [VORNE]
 }
 
 # The death Fairy-Max dies: at "computer", before its first move. XBoard ends
-# the game with "Error writing to second chess program" for VORNE.
+# the game with "Error writing to second chess program" for VORNE (and
+# tools/peer.sh's words are added when XBoard read them before it ended it).
 run_case "peer dies before its first move" 0 \
-    '+^died game 1: VORNE - Fairy-Max 1-0 \{Error writing to second chess program; peer died: dying_engine.sh, signal 11 \(SEGV\)\}' \
+    '+^died game 1: VORNE - Fairy-Max 1-0 \{Error writing to second chess program(; peer died: dying_engine.sh, signal 11 \(SEGV\))?\}' \
     '+^the opponent died: XBoard starts again from game 1 \(replay 1 of at most 2\)$' \
     '+^ok   game 1: VORNE - Fairy-Max' '+^PASSED: 1 games, no fault of VORNE; games played again after the peer died: 1$' \
     -- match_test 1 "$dying --once $tmp/once computer fairymax"
@@ -79,7 +80,7 @@ run_case "VORNE dies while it thinks" 1 \
     -- match_test 1 fairymax "$tmp/vorne-dies"
 # make match's script: the line and the score say it, the game is replayed.
 run_case "run_match.sh, peer dies before its first move" 0 \
-    '+^game 1/2: VORNE - .* 1-0 \{Error writing to second chess program; peer died: .*\}: not counted, .* died \(no win for VORNE\)$' \
+    '+^game 1/2: VORNE - .* 1-0 \{Error writing to second chess program(; peer died: .*)?\}: not counted, .* died \(no win for VORNE\)$' \
     '+^game 2/2: ' '+: 2 games scored \(left out: 1 that .* ended by dying: no win for VORNE\)$' \
     -- "$root/strength/run_match.sh" "$vorne" "$dying --once $tmp/once computer fairymax" 2 0:04+0.1
 
