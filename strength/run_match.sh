@@ -11,7 +11,9 @@
 #   VORNE_BINARY      vorne, or vorne-uci (run through polyglot; then the
 #                     match also reports how it spent its clock)
 #   OPPONENT_COMMAND  the peer with its arguments as one word, e.g. fairymax
-#                     or "phalanx -l-"; found on PATH or under /usr/games.
+#                     or "phalanx -l-"; found on PATH or under /usr/games,
+#                     and run through tools/peer.sh (which keeps Fairy-Max
+#                     from a crash and tells when the peer dies).
 #   GAMES             number of games; even, so that every opening line is
 #                     played once with each colour.
 #   TIME_CONTROL      MINUTES:SECONDS+INCREMENT, e.g. 0:30+0.3 (both engines).
@@ -32,8 +34,11 @@
 # were finished; they stay in MATCH_PGN, or else in a file it names.
 #
 # VORNE is XBoard's first engine, the opponent its second. Game 2k-1 and game
-# 2k start from opening line k of the openings file (-loadGameIndex -2), with
-# the colours swapped; after the last line the file starts over.
+# 2k start from opening line k of the openings file, with the colours
+# swapped; after the last line the file starts over. A game that the opponent
+# ended by dying is no win of VORNE's: its line says so, it is left out of
+# the score, and XBoard (which ends the match then) starts again from that
+# game, twice at most for one game.
 set -u
 export LC_ALL=C   # the engine writes Latin-1 bytes; handle them as bytes
 export PATH="$PATH:/usr/games"   # where Debian installs xboard and its peers
@@ -71,6 +76,7 @@ BEGIN {
     side = (white == "VORNE") ? "w" : (black == "VORNE") ? "b" : ""
     if (side == "") { nobody++; next }
     opponent = (side == "w") ? black : white
+    if ($7 == "died") { died++; next }
     if (result == "1/2-1/2") x = 0.5
     else if (result == "1-0") x = (side == "w") ? 1 : 0
     else if (result == "0-1") x = (side == "b") ? 1 : 0
@@ -92,7 +98,11 @@ BEGIN {
 }
 END {
     printf "VORNE - %s: %d games scored", opponent, n
-    if (unfinished + nobody) printf " (%d unfinished, %d without VORNE, left out)", unfinished, nobody
+    out = ""
+    if (unfinished) out = out ", " unfinished " unfinished"
+    if (nobody) out = out ", " nobody " without VORNE"
+    if (died) out = out ", " died " that " opponent " ended by dying: no win for VORNE"
+    if (out != "") printf " (left out: %s)", substr(out, 3)
     printf "\n"
     if (n == 0) exit 1
     s = sum / n
@@ -153,6 +163,7 @@ done
 [ -r "$openings" ] || { echo "cannot read $openings" >&2; exit 2; }
 case $openings in /*) ;; *) openings="$PWD/$openings" ;; esac
 lines=$(grep -c '^\[Event ' "$openings")
+[ "$lines" -gt 0 ] || { echo "no opening line in $openings" >&2; exit 2; }
 case ${MATCH_PGN:-} in ''|/*) ;; *) MATCH_PGN="$PWD/$MATCH_PGN" ;; esac
 
 work=$(mktemp -d)
@@ -186,16 +197,28 @@ seconds=$(awk -v b="$base" -v i="$inc" -v g="$games" -v mps="$mps" -v st="$st" '
         if (st != "") t = 150 * minutes(st)
         printf "%d", g * (2 * t + 30) + 120 }')
 
+# How vorne-uci spent its clock, from its logs of every run of XBoard.
+report_clock() {
+    local run
+    for run in $(seq "$match_runs"); do
+        [ ! -f "$work/run$run/vorne-uci.log" ] || cat "$work/run$run/vorne-uci.log"
+    done >"$work/vorne-uci.log"
+    [ ! -s "$work/vorne-uci.log" ] || "$here/time_usage.sh" "$work/vorne-uci.log" | sed 's/^[^:]*: /time: /'
+}
+
 # After each game: the progress line, and the games so far into MATCH_PGN.
 on_game() {
     print_progress "$@"
     [ -z "${MATCH_PGN:-}" ] || cp "$work/games.pgn" "$MATCH_PGN"
 }
+match_on_game=on_game
 
-# Interrupted: stop XBoard, keep and score the finished games.
+# Interrupted: stop XBoard, keep and score the finished games (with those
+# that ended since the last look).
 interrupted() {
     trap - INT TERM
     stop_match
+    [ -z "$match_work" ] || poll_match "$games" record_game >/dev/null || true
     echo "interrupted: scoring the games finished so far"
     local kept=${MATCH_PGN:-}
     if [ -z "$kept" ]; then
@@ -204,7 +227,7 @@ interrupted() {
     cp "$work/games.pgn" "$kept"
     echo "games kept in $kept"
     score_pgn "$openings" "$kept"
-    [ ! -s "$work/vorne-uci.log" ] || "$here/time_usage.sh" "$work/vorne-uci.log" | sed 's/^[^:]*: /time: /'
+    report_clock
     exit "$1"
 }
 trap 'interrupted 130' INT
@@ -216,15 +239,15 @@ echo "VORNE - $opponent: $games games at $base+$inc, $lines opening lines${*:+, 
 [ -z "${MATCH_PGN:-}" ] || echo "games go to $MATCH_PGN"
 # The loaded opening moves are played to both engines at once (-td 0) before
 # they start to think.
-start_match "$work" "$vorne" "$opp_path${opp_args:+ $opp_args}" "$games" "$base" "$inc" "$seconds" \
-    -lgf "$openings" -lgi -2 -rewindIndex "$lines" -td 0 "$@"
-follow_match "$games" on_game
+match_openings=$openings
+play_match "$work" "$vorne" "$opp_path${opp_args:+ $opp_args}" "$games" "$base" "$inc" "$seconds" -td 0 "$@"
 case $match_status in
     0) ;;
     124|137) echo "xboard did not finish in $seconds s" ;;
-    *) echo "xboard ended with status $match_status:"; grep -v aplay "$work/xboard.out" | tail -n 5 ;;
+    *) echo "xboard ended with status $match_status:"; grep -v aplay "$work/run$match_runs/xboard.out" | tail -n 5 ;;
 esac
+[ -z "$match_stopped" ] || echo "the match stopped early: $match_stopped"
 [ -z "${MATCH_PGN:-}" ] || cp "$work/games.pgn" "$MATCH_PGN"
 score_pgn "$openings" "$work/games.pgn"
-[ ! -s "$work/vorne-uci.log" ] || "$here/time_usage.sh" "$work/vorne-uci.log" | sed 's/^[^:]*: /time: /'
+report_clock
 

@@ -176,14 +176,29 @@ add_games_folder() {
 }
 
 # Starts the README's XBoard command line under Xvfb, with its debug log and
-# the options given, and waits until every pattern is in the log.
+# the options given, and waits until every pattern is in the log. When the
+# peer died first (which XBoard would score as VORNE's win), XBoard is
+# started again, twice at most.
 gui_until() {  # LINE "XBOARD_OPTIONS" PATTERN...
-    local line=$1 options=$2
-    shift 2
     local adapter=()
-    [[ $line == *-fUCI* ]] && adapter=(polyglot)  # XBoard's adapter for UCI engines
+    [[ $1 == *-fUCI* ]] && adapter=(polyglot)  # XBoard's adapter for UCI engines
     need play xboard xvfb fairymax "${adapter[@]}" || return 77
     need_tree_build || return 77
+    local start status
+    for start in 1 2 3; do
+        gui_once "$@"
+        status=$?
+        [ "$status" = 2 ] || return "$status"
+        echo "    the peer died before both engines had moved: not VORNE's doing$([ "$start" = 3 ] || echo ", XBoard starts again")"
+    done
+    fail "the peer died in each of 3 starts"
+}
+
+# One start of gui_until: 0 when every pattern came, 2 when the peer died.
+gui_once() {  # LINE "XBOARD_OPTIONS" PATTERN...
+    local line=$1 options=$2
+    shift 2
+    rm -rf "$tmp/gui"
     mkdir -p "$tmp/gui/home"
     start_xvfb "$tmp/gui" || fail "Xvfb did not start" || return 1
     # As in a shell where the README's PATH line was typed, from this folder.
@@ -192,13 +207,14 @@ gui_until() {  # LINE "XBOARD_OPTIONS" PATTERN...
      eval "exec timeout -k 5 300 $line $options -debug -nameOfDebugFile '$tmp/gui/xboard.log'" \
         >"$tmp/gui/out" 2>&1 </dev/null) &
     background=$!
-    local pattern waited=0 missing=""
+    local pattern waited=0 missing="" died=0
     while [ "$waited" -lt 120 ]; do
         missing=""
         for pattern in "$@"; do
             grep -a -q -F -- "$pattern" "$tmp/gui/xboard.log" 2>/dev/null || missing=$pattern
         done
         [ -z "$missing" ] && break
+        if peer_death_logged "$tmp/gui/xboard.log"; then died=1; break; fi
         kill -0 "$background" 2>/dev/null || break
         sleep 1
         waited=$((waited + 1))
@@ -207,6 +223,10 @@ gui_until() {  # LINE "XBOARD_OPTIONS" PATTERN...
     wait "$background" 2>/dev/null
     background=""
     stop_xvfb
+    if [ "$died" = 1 ]; then
+        grep -a -E '# peer died: |^GameEnds\([0-9]+, [^(]' "$tmp/gui/xboard.log" | sed 's/^/    /'
+        return 2
+    fi
     [ -z "$missing" ] || { tail -n 20 "$tmp/gui/xboard.log"; fail "XBoard's log never showed: $missing"; }
 }
 
@@ -248,8 +268,9 @@ fuzz_briefly() {
 }
 
 # Two games at 2 s + 0.1 s: a progress line for each, with the running
-# score, then the score of the whole match, and both games in the PGN file;
-# for vorne-uci also the report of how it spent its clock.
+# score, then the score of the whole match, and both games in the PGN file
+# (besides any game that the peer ended by dying, played again and left
+# out); for vorne-uci also the report of how it spent its clock.
 match_of_two() {  # OPPONENT [ENGINE]
     local engine=${2:-vorne}
     need match || return 77
@@ -261,8 +282,9 @@ match_of_two() {  # OPPONENT [ENGINE]
         problem="no progress line for game 1"
     [ "$(count "$tmp/match.out" '^game 2/2: .* (1-0|0-1|1/2-1/2) \{.*\}; VORNE [0-9.]+/2 \([0-9]+%\), Elo ')" = 1 ] ||
         problem="no progress line for game 2"
-    grep -q ': 2 games scored$' "$tmp/match.out" || problem="the match was not scored"
-    [ "$(pgn_games "$tmp/match/two.pgn" | wc -l)" = 2 ] || problem="not 2 games in the PGN file"
+    grep -Eq ': 2 games scored( \(left out: [0-9]+ that .* ended by dying: no win for VORNE\))?$' "$tmp/match.out" ||
+        problem="the match was not scored"
+    [ "$(pgn_games "$tmp/match/two.pgn" | awk -F'\t' '$7 != "died"' | wc -l)" = 2 ] || problem="not 2 games in the PGN file"
     [ "$engine" != vorne-uci ] ||
         grep -Eq '^time: [0-9]+ moves under a clock; share of the time left per move: mean [0-9.]+%, largest [0-9.]+%; time left after the last move: mean [0-9.]+ s, least [0-9.]+ s \(2 games\)$' "$tmp/match.out" ||
         problem="no report of vorne-uci's clock"
@@ -386,10 +408,10 @@ entry 'export PATH="$PATH:/usr/games"' quick 'add_games_folder "$line"'
 # engine has moved.
 entry 'xboard -fcp "$PWD/build/release/vorne" -firstProtocolVersion 1 -tc 5 -inc 2' gui \
     'gui_until "$line" "-initialMode MachineWhite" "<first : Erro (comando desconhecido): level" "<first : move "'
-entry 'xboard -fcp "$PWD/build/release/vorne" -firstProtocolVersion 1 -scp fairymax -mg 4 -tc 0:10 -inc 0.1' gui \
+entry 'xboard -fcp "$PWD/build/release/vorne" -firstProtocolVersion 1 -scp "$PWD/tools/peer.sh fairymax" -mg 4 -tc 0:10 -inc 0.1' gui \
     'gui_until "$line" "" "<first : move " "<second: move "'
 # vorne-uci through polyglot: until polyglot has passed on its first move.
-entry 'xboard -fcp "$PWD/build/release/vorne-uci" -fUCI -scp fairymax -mg 4 -tc 0:10 -inc 1' gui \
+entry 'xboard -fcp "$PWD/build/release/vorne-uci" -fUCI -scp "$PWD/tools/peer.sh fairymax" -mg 4 -tc 0:10 -inc 1' gui \
     'gui_until "$line" "" "<first : move " "<second: move "'
 entry 'strength/run_match.sh --score strength/results/vorne-phalanx.pgn' quick \
     'score_kept_games "$line" "(\`phalanx"'
@@ -427,14 +449,17 @@ declare -A done_as
 for line in "${commands[@]}"; do
     [ "${group_of[$line]:-}" = "$group" ] || continue
     echo "$line"
-    # Lines with the same short form share one run.
-    if [ -n "${done_as[${run_of[$line]}]:-}" ]; then
-        status=${done_as[${run_of[$line]}]}
+    # Lines with the same short form share one run; a short form that reads
+    # the line ($line) is another run for each line.
+    key=${run_of[$line]}
+    [[ $key != *'$line'* ]] || key+=" <$line>"
+    if [ -n "${done_as[$key]:-}" ]; then
+        status=${done_as[$key]}
         echo "    (same as above)"
     else
         eval "${run_of[$line]}"
         status=$?
-        done_as[${run_of[$line]}]=$status
+        done_as[$key]=$status
     fi
     case $status in
         0) passed=$((passed + 1)) ;;

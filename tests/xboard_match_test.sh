@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # XBoard itself plays a short match between vorne (or vorne-uci, through
-# polyglot) and fairymax under a virtual X server. Passes when every game reached the PGN and vorne lost
-# none of them by a fault: a forfeit, an illegal move, a false claim, its
-# flag or an exit. The peer's faults are only reported.
+# polyglot) and fairymax under a virtual X server. Passes when every game
+# reached the PGN and vorne lost none of them by a fault: a forfeit, an
+# illegal move, a false claim, its flag or an exit. The peer's faults are
+# only reported. A game that the peer ended by dying is no win of vorne's:
+# it does not count, and XBoard plays it again, twice at most (see
+# play_match in tools/xboard_match.sh); a third death fails the test.
 #
 # Usage: xboard_match_test.sh VORNE_BINARY     (vorne or vorne-uci)
-# Environment: MATCH_GAMES (default 4), MATCH_KEEP=1 keeps the work folder.
+# Environment: MATCH_GAMES (default 4), MATCH_BASE (each side's clock,
+# default 0:10, plus 0.1 s a move), MATCH_KEEP=1 keeps the work folder,
+# MATCH_OPPONENT the peer's command line (default fairymax, which
+# tools/peer.sh runs; the tests of the deaths give one that dies).
 # Exit status 77 (a skip for CTest) when xboard, Xvfb or fairymax (or, for
 # vorne-uci, polyglot) is missing.
 set -u
@@ -43,27 +49,27 @@ fi
 
 # 10 s + 0.1 s per move: vorne spends a 30th of its clock per move, and
 # vorne-uci's time manager about as much, so neither should come near its flag.
-start_match "$work" "$vorne" "$(command -v fairymax)" "$games" 0:10 0.1 "${MATCH_TIMEOUT:-300}" \
+play_match "$work" "$vorne" "${MATCH_OPPONENT:-fairymax}" "$games" "${MATCH_BASE:-0:10}" 0.1 "${MATCH_TIMEOUT:-300}" \
     -sn Fairy-Max
-follow_match "$games"
-touch "$work/xboard.log"
+last_run=$work/run$match_runs
 timed_out=0
 case $match_status in
     0) ;;
     124|137) timed_out=1; echo "FAIL: xboard did not finish in time" ;;
     # XBoard also ends with 1 when an engine died; the games tell whose fault.
-    *) echo "xboard ended with status $match_status:"; grep -v aplay "$work/xboard.out" | tail -n 5 ;;
+    *) echo "xboard ended with status $match_status:"; grep -v aplay "$last_run/xboard.out" | tail -n 5 ;;
 esac
+[ -z "$match_stopped" ] || echo "FAIL: the match stopped early: $match_stopped"
 
 # Moves that vorne rejected although XBoard, testing legality, passed them on:
 # the two boards have parted, whatever happened afterwards.
-rejected=$(grep -E '<first : Erro \(comando desconhecido\): [a-h][1-8][a-h][1-8]' "$work/xboard.log")
+rejected=$(cat "$work"/run*/xboard.log | grep -a -E '<first : Erro \(comando desconhecido\): [a-h][1-8][a-h][1-8]')
 
 # For every repetition claim of vorne, replay the game from the debug log and
 # recount by vorne's own rule: piece placement only, over the moves since the
 # last capture or pawn move and that move itself, "white"/"black" restarting
-# the history. Prints "ROUND COUNT" per claim.
-claims=$(awk '
+# the history. Prints "GAME COUNT" per claim, GAME numbered across the runs.
+claims=$(for run in $(seq "$match_runs"); do awk -v first="$(cat "$work/run$run/first_game")" '
 function setup(  i, f) {
     split("", board)
     for (i = 1; i <= 8; i++) {
@@ -107,13 +113,13 @@ function repetitions(   i, low, counter, result) {
     return result
 }
 BEGIN { setup() }
-/^New game \(/ { round = $3; gsub(/[^0-9]/, "", round) }
+/^New game \(/ { round = $3; gsub(/[^0-9]/, "", round); round += first - 1 }
 / >first : new$/ { setup() }
 / >first : (white|black)$/ { plies = 0 }
 / >first : [a-h][1-8][a-h][1-8][qrbn]?$/ { play($NF) }
 / <first : move [a-h][1-8][a-h][1-8][qrbn]?$/ { play($NF) }
 / <first : 1\/2-1\/2 \{emprate por repeti/ { print round, repetitions() }
-' "$work/xboard.log")
+' "$work/run$run/xboard.log"; done)
 
 # One verdict per game of the PGN.
 verdicts=$(printf '%s\n' "$claims" | awk -F'\t' -v expected="$games" '
@@ -125,6 +131,7 @@ FNR == NR { if (split($0, c, " ") == 2 && !(c[1] in claimed)) claimed[c[1]] = c[
     loser = (result == "1-0") ? "b" : (result == "0-1") ? "w" : ""
     line = sprintf("game %s: %s - %s %s {%s}", round, white, black, result, reason)
     if (vorne == "") { print "FAIL " line " (VORNE played neither side)"; next }
+    if ($7 == "died") { died++; print "died " line " (the peer died: not counted, played again)"; next }
     if (result == "1/2-1/2") { print "ok   " line; next }
     if (loser == "") { print "FAIL " line " (unfinished)"; next }
     if (reason ~ /Checkmate|mates/ && reason !~ /^False/) { print "ok   " line; next }
@@ -139,7 +146,7 @@ FNR == NR { if (split($0, c, " ") == 2 && !(c[1] in claimed)) claimed[c[1]] = c[
     }
     print "FAIL " line
 }
-END { if (count != expected) print "FAIL " count + 0 " of " expected " games in the PGN" }
+END { if (count - died != expected) print "FAIL " count - died " of " expected " games in the PGN" }
 ' - <(pgn_games "$work/games.pgn"))
 
 printf '%s\n' "$verdicts"
@@ -147,11 +154,15 @@ if [ -n "$rejected" ]; then
     echo "FAIL: vorne rejected moves that XBoard had accepted:"
     printf '%s\n' "$rejected"
 fi
-if [ "$timed_out" = 1 ] || [ -n "$rejected" ] || grep -q '^FAIL' <<<"$verdicts"; then
+if [ "$timed_out" = 1 ] || [ -n "$match_stopped" ] || [ -n "$rejected" ] || grep -q '^FAIL' <<<"$verdicts"; then
     # Also tells why a game ended that XBoard did not save (none played).
-    echo "--- how the games ended"; game_endings "$work/xboard.log"
+    for run in $(seq "$match_runs"); do
+        echo "--- how the games of run $run ended"; game_endings "$work/run$run/xboard.log"
+    done
     echo "--- games.pgn"; cat "$work/games.pgn"
-    echo "FAILED (set MATCH_KEEP=1 to keep the debug log)"
+    echo "FAILED (set MATCH_KEEP=1 to keep the debug logs)"
     exit 1
 fi
-echo "PASSED: $games games, no fault of VORNE"
+deaths=""
+[ "$match_deaths" = 0 ] || deaths="; games played again after the peer died: $match_deaths"
+echo "PASSED: $games games, no fault of VORNE$deaths"
