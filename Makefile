@@ -11,6 +11,9 @@
 #   make pictures  regenerate the pictures into PICTURES_DIR
 #   make latency   how fast vorne-uci answers isready and stop while it thinks
 #   make install   both programs and their manual pages, under PREFIX
+#   make web       the engine in WebAssembly and the page around it, in build/web
+#   make serve     make web, then serve build/web on localhost and print the address
+#   make web-report  the page measured: Lighthouse (3 runs), its weight, its load time
 # TESTS=REGEX runs only the matching tests (ctest -R) in test and quick.
 # Set-up and build messages go to stderr, so `make run < game.txt` prints only
 # what the engine writes.
@@ -33,8 +36,11 @@ RUNS ?= 5
 PICTURES_DIR ?= docs/images
 TRIES ?= 200
 PREFIX ?= $(HOME)/.local
+WEB := build/web
+# 0: any free port.
+PORT ?= 0
 
-.PHONY: run engine uci release sanitize test quick fuzz match compare pictures latency install clean
+.PHONY: run engine uci release sanitize test quick fuzz match compare pictures latency install web serve web-report clean
 
 # The engine alone, quietly; build/release is configured the first time only.
 engine:
@@ -89,10 +95,11 @@ compare: engine
 	@$(NEED) play git
 	perf/compare.sh $(BASELINE) $(RUNS)
 
-pictures: engine
+pictures: engine web
 	@$(NEED) pictures
 	docs/images/render.sh $(PICTURES_DIR)
 	docs/images/console_game.sh $(RELEASE)/vorne $(PICTURES_DIR)/console_game.png
+	PICTURES_DIR=$(PICTURES_DIR) tests/web/page_test.sh $(WEB)
 
 latency:
 	@$(NEED) play
@@ -105,6 +112,19 @@ install:
 	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne
 	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne-uci
 	@cmake --install $(RELEASE) --prefix "$(PREFIX)" 1>&2
+
+# The page's half of build/web; the engine's half is built first.
+web:
+	@$(NEED) web
+	@tools/build_page.sh $(WEB)
+
+# A plain static server, as any host would be: it prints the address.
+serve: web
+	@node web/serve.mjs $(WEB) $(PORT)
+
+web-report: web
+	@$(NEED) web
+	node tests/web/measure_page.mjs $(WEB)
 
 clean:
 	rm -rf build
