@@ -99,7 +99,7 @@ pictures: engine web
 	@$(NEED) pictures
 	docs/images/render.sh $(PICTURES_DIR)
 	docs/images/console_game.sh $(RELEASE)/vorne $(PICTURES_DIR)/console_game.png
-	PICTURES_DIR=$(PICTURES_DIR) tests/web/page_test.sh $(WEB)
+	PICTURES_DIR=$(PICTURES_DIR) tests/web/page_test.sh
 
 latency:
 	@$(NEED) play
@@ -123,7 +123,6 @@ serve: web
 	@node web/serve.mjs $(WEB) $(PORT)
 
 web-report: web
-	@$(NEED) web
 	node tests/web/measure_page.mjs $(WEB)
 
 clean:

@@ -3,6 +3,8 @@
 // static host would not send. Listens on 127.0.0.1, on PORT or any free
 // port, and prints the page's address.
 // Usage: node web/serve.mjs DIR [PORT]
+// VORNE_SERVE_LOG=1 adds a line per file sent: "sent PATH BYTES" (the body
+// as sent, compressed or not), which the page's measurements add up.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -10,6 +12,7 @@ import { gzipSync } from 'node:zlib';
 
 const root = resolve(process.argv[2] || 'build/web');
 const port = Number(process.argv[3] || process.env.PORT || 0);
+const log = process.env.VORNE_SERVE_LOG === '1';
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
@@ -50,6 +53,7 @@ const server = createServer(async (request, response) => {
     headers['Content-Length'] = body.length;
     response.writeHead(200, headers);
     response.end(request.method === 'HEAD' ? undefined : body);
+    if (log) console.log(`sent ${url.pathname} ${body.length}`);
   } catch (error) {
     response.writeHead(error.code === 'ENOENT' || error.code === 'ENOTDIR' ? 404 : 500, { 'Content-Type': 'text/plain' });
     response.end('not found\n');

@@ -20,12 +20,19 @@ export const chessops = {
 
 export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
-// Starts web/serve.mjs on DIR at a free port; resolves to { url, stop }.
-// VORNE_PAGE_URL names a page served elsewhere instead.
+// Starts web/serve.mjs on DIR at a free port; resolves to { url, stop,
+// sent }, where sent lists the files served ({ path, bytes }).
 export async function startServer(dir) {
-  if (process.env.VORNE_PAGE_URL) return { url: process.env.VORNE_PAGE_URL, stop() {} };
-  const server = spawn(process.execPath, [join(root, 'web', 'serve.mjs'), dir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const server = spawn(process.execPath, [join(root, 'web', 'serve.mjs'), dir, '0'], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+    env: { ...process.env, VORNE_SERVE_LOG: '1' },
+  });
   const lines = createInterface({ input: server.stdout });
+  const sent = [];
+  lines.on('line', line => {
+    const [word, path, bytes] = line.split(' ');
+    if (word === 'sent') sent.push({ path, bytes: Number(bytes) });
+  });
   const url = await new Promise((ok, fail) => {
     server.once('exit', code => fail(new Error(`the server ended (${code}) before it said where it listens`)));
     lines.once('line', line => {
@@ -33,7 +40,7 @@ export async function startServer(dir) {
       found ? ok(found[0]) : fail(new Error(`no address in: ${line}`));
     });
   });
-  return { url, stop: () => server.kill() };
+  return { url, sent, stop: () => server.kill() };
 }
 
 // Chromium as the project runs it: headless, no sandbox (root in CI), and

@@ -62,6 +62,8 @@ const t = (key, params) => translate(state.lang, key, params);
 
 // --- The board. ---
 
+// The words first, so that the board's first layout is the page's last.
+renderTexts();
 const cg = Chessground($('board'), {
   fen: state.game.fen(state.view),
   orientation: orientation(),
@@ -172,26 +174,32 @@ function playerMove(text) {
 
 // --- The engine. ---
 
-const client = startEngine(reason => {
-  state.engine = 'failed';
-  state.engineError = reason;
-  render();
-});
-client.onMessage = text => {
-  // A refusal of a position would mean the page and the engine disagree
-  // on the rules: show it rather than play on blind.
-  if (text.startsWith('position:')) {
+// Started once the board is up (starting a worker takes a while on a
+// phone); nothing asks it for anything before its readyok.
+let client = null;
+
+function startVorne() {
+  client = startEngine(reason => {
     state.engine = 'failed';
-    state.engineError = text;
+    state.engineError = reason;
     render();
-  }
-};
-client.idle.then(() => {
-  if (state.engine === 'failed') return;
-  state.engine = 'ready';
-  performance.mark('vorne-engine-ready');
-  changed();
-});
+  });
+  client.onMessage = text => {
+    // A refusal of a position would mean the page and the engine disagree
+    // on the rules: show it rather than play on blind.
+    if (text.startsWith('position:')) {
+      state.engine = 'failed';
+      state.engineError = text;
+      render();
+    }
+  };
+  client.idle.then(() => {
+    if (state.engine === 'failed') return;
+    state.engine = 'ready';
+    performance.mark('vorne-engine-ready');
+    changed();
+  });
+}
 
 // What the engine should be doing now, or null.
 function wantedJob() {
@@ -317,17 +325,25 @@ function sanLine(ply, sans) {
   return words.join(' ');
 }
 
+// A number with the language's digit groups. The formatter is made once
+// per language, and only once there is a number: making one costs a page
+// load's worth of time on a slow phone.
+const formatters = {};
+function formatNumber(n) {
+  formatters[state.lang] ||= new Intl.NumberFormat(state.lang === 'pt' ? 'pt-PT' : 'en');
+  return formatters[state.lang].format(n);
+}
+
 function renderAnalysis() {
   const button = $('analyse');
   button.setAttribute('aria-pressed', String(state.analysing));
   button.textContent = t(state.analysing ? 'stopAnalysis' : 'analyse');
   const info = state.analysis;
-  const numbers = new Intl.NumberFormat(state.lang === 'pt' ? 'pt-PT' : 'en');
   if (info) {
     const turn = state.game.turn(info.ply);
     $('an-score').textContent = info.score ? formatScore(info.score, turn) : '–';
     $('an-depth').textContent = info.depth !== undefined ? String(info.depth) : '–';
-    $('an-nps').textContent = info.nps !== undefined ? t('nps', { n: numbers.format(info.nps) }) : '–';
+    $('an-nps').textContent = info.nps !== undefined ? t('nps', { n: formatNumber(info.nps) }) : '–';
     $('an-line').textContent = info.pv ? sanLine(info.ply, state.game.sanLine(info.ply, info.pv)) || '–' : '–';
   }
   $('analysis-note').textContent = state.analysing ? '' : t(info ? 'analysisStopped' : 'analysisIdle');
@@ -335,7 +351,7 @@ function renderAnalysis() {
 
 function pgnText() {
   const level = levelById(state.level);
-  const vorne = `${client.name || 'VORNE'} (${t(`levels.${level.id}`)}: ${limitText(level)})`;
+  const vorne = `${client?.name || 'VORNE'} (${t(`levels.${level.id}`)}: ${limitText(level)})`;
   const player = state.lang === 'pt' ? 'Jogador' : 'Player';
   return state.game.toPgn([
     ['Event', 'VORNE in the browser'],
@@ -539,7 +555,11 @@ document.addEventListener('keydown', event => {
   goTo(step);
 });
 
-renderTexts();
-render();
+renderBoard();
+$('status').textContent = statusText();
 performance.mark('vorne-board-ready');
 document.body.dataset.ready = 'board';
+// The panels and the engine in tasks of their own: the board is playable
+// before them.
+setTimeout(render);
+setTimeout(startVorne);
