@@ -130,9 +130,11 @@ test('a game at the lowest level, played by clicks, resigned, exported and kept 
     await waitForMoves(page, 2 * move + 2);
   }
   const moves = await moveList(page);
-  await page.click('#resign');
-  await waitForStatus(page, /Resigned: Black wins\./);
+  await waitForStatus(page, /Your move \(White\)/);
+  await page.evaluate(() => window.scrollTo(0, 0));
   await page.screenshot({ path: join(pictures, 'web_game.png') });
+  await page.click('#resign');
+  await waitForStatus(page, /You resigned: Black wins\./);
 
   // The PGN, read back by chessops: the same moves, the result, the level.
   const pgn = await value(page, '#pgn-out');
@@ -148,7 +150,7 @@ test('a game at the lowest level, played by clicks, resigned, exported and kept 
   await page.reload({ waitUntil: 'load' });
   await page.waitForSelector('body[data-ready="board"]');
   assert.deepEqual(await moveList(page), moves);
-  await waitForStatus(page, /Resigned: Black wins\./);
+  await waitForStatus(page, /You resigned: Black wins\./);
   assert.equal(await value(page, '#level'), 'beginner');
   assert.equal(await value(page, '#pgn-out'), pgn);
   await page.close();
@@ -265,6 +267,7 @@ test('analysis: started, followed through a step back, stopped', async () => {
   // White to move after 2 plies: the line starts with White's move number.
   assert.match(shown.line, /^3\. \S+/);
   assert.ok(await page.$('svg.cg-shapes line'), 'the best move has an arrow');
+  await page.evaluate(() => window.scrollTo(0, 0));
   await page.screenshot({ path: join(pictures, 'web_analysis.png') });
 
   // A step back: the position changes at once and the analysis follows it.
@@ -320,6 +323,7 @@ test('a phone in portrait: everything fits, the board plays; Portuguese by the b
   await clickMove(page, 'e7e5');
   await waitForMoves(page, 3);
   await waitForStatus(page, /É a sua vez/);
+  await page.evaluate(() => window.scrollTo(0, 0));
   await page.screenshot({ path: join(pictures, 'web_phone.png') });
   // The switch, then a reload: the chosen language stays.
   await page.click('#language');

@@ -193,7 +193,7 @@ const en = {
   repetition: 'Draw: threefold repetition.',
   fifty: 'Draw: fifty-move rule.',
   material: 'Draw: insufficient material.',
-  resignation: 'Resigned: {winner} wins.',
+  resignation: 'You resigned: {winner} wins.',
   check: 'Check!',
   promoteTitle: 'Promote the pawn to',
   queen: 'Queen', rook: 'Rook', bishop: 'Bishop', knight: 'Knight',

@@ -72,7 +72,12 @@ const cg = Chessground($('board'), {
   animation: { enabled: true, duration: 150 },
   movable: { free: false, showDests: true, events: { after: onBoardMove } },
   premovable: { enabled: false },
-  drawable: { enabled: true, visible: true },
+  drawable: {
+    enabled: true,
+    visible: true,
+    // The page's own blue, solid enough to read on both square colours.
+    brushes: { best: { key: 'vb', color: '#1f5f8b', opacity: 0.75, lineWidth: 12 } },
+  },
 });
 
 function orientation() {
@@ -115,7 +120,7 @@ function renderBoard() {
   });
   const info = state.analysis;
   const best = state.analysing && info && info.ply === view && info.pv && info.pv[0];
-  cg.setAutoShapes(best ? [{ orig: best.slice(0, 2), dest: best.slice(2, 4), brush: 'paleBlue' }] : []);
+  cg.setAutoShapes(best ? [{ orig: best.slice(0, 2), dest: best.slice(2, 4), brush: 'best' }] : []);
   const side = t(pos.turn === 'white' ? 'White' : 'Black');
   const last = view > 0 ? ` — ${moveName(view - 1)}` : '';
   $('board').setAttribute('aria-label', t('boardLabel', { state: `${t('yourMove', { side }).replace(/\.$/, '')}${last}` }));
