@@ -62,9 +62,15 @@ const t = (key, params) => translate(state.lang, key, params);
 
 // --- The board. ---
 
-// The words first, so that the board's first layout is the page's last.
-renderTexts();
-const cg = Chessground($('board'), {
+// Made in a task of its own at start-up (see the end of this file).
+let cg = null;
+
+function createBoard() {
+  cg = Chessground($('board'), boardConfig());
+}
+
+function boardConfig() {
+  return {
   fen: state.game.fen(state.view),
   orientation: orientation(),
   coordinates: true,
@@ -78,7 +84,8 @@ const cg = Chessground($('board'), {
     // The page's own blue, solid enough to read on both square colours.
     brushes: { best: { key: 'vb', color: '#1f5f8b', opacity: 0.75, lineWidth: 12 } },
   },
-});
+  };
+}
 
 function orientation() {
   const flip = state.flipped;
@@ -107,6 +114,7 @@ function lastMoveSquares(ply) {
 }
 
 function renderBoard() {
+  if (!cg) return;
   const { game, view } = state;
   const pos = game.position(view);
   const color = movableColor();
@@ -560,11 +568,22 @@ document.addEventListener('keydown', event => {
   goTo(step);
 });
 
-renderBoard();
-$('status').textContent = statusText();
-performance.mark('vorne-board-ready');
-document.body.dataset.ready = 'board';
-// The panels and the engine in tasks of their own: the board is playable
-// before them.
-setTimeout(render);
-setTimeout(startVorne);
+// Start-up in short tasks, one after the other, so that the page answers
+// input between them on a slow phone: the words, the board (and with it the
+// page's first layout), the panels, then the engine.
+const startSteps = [
+  renderTexts,
+  () => {
+    createBoard();
+    renderBoard();
+    $('status').textContent = statusText();
+    performance.mark('vorne-board-ready');
+    document.body.dataset.ready = 'board';
+  },
+  render,
+  startVorne,
+];
+(function nextStep() {
+  startSteps.shift()();
+  if (startSteps.length) setTimeout(nextStep);
+})();
