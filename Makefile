@@ -4,12 +4,14 @@
 #   make run       build the engine alone (no tests) and start it
 #   make uci       build vorne-uci alone, for UCI GUIs
 #   make test      build and run every test, optimised and under sanitizers
+#                  (vorne-uci's threads under ThreadSanitizer too)
 #   make quick     the optimised build's tests, without the GUI and slow ones
 #   make fuzz      fuzz the three front ends, FUZZ_SECONDS each (default 60)
 #   make match     a match in XBoard: ENGINE, OPPONENT, GAMES, TC (time control), PGN
 #   make compare   speed against BASELINE (a revision), RUNS runs each
 #   make pictures  regenerate the pictures into PICTURES_DIR
-#   make latency   how fast vorne-uci answers isready and stop while it thinks
+#   make latency   how fast vorne-uci answers isready, stop and the end of input
+#                  while it thinks (FLOOD=MB: behind that many waiting lines)
 #   make install   both programs and their manual pages, under PREFIX
 #   make web       the engine in WebAssembly and the page around it, in build/web
 #   make serve     make web, then serve build/web on localhost and print the address
@@ -21,6 +23,7 @@
 JOBS ?= 2
 RELEASE := build/release
 SANITIZE := build/sanitize
+TSAN := build/tsan
 NEED := tools/need_packages.sh
 CTEST_FLAGS = --output-on-failure -j $(JOBS) $(if $(TESTS),-R '$(TESTS)')
 
@@ -35,12 +38,13 @@ BASELINE ?= f098882
 RUNS ?= 5
 PICTURES_DIR ?= docs/images
 TRIES ?= 200
+FLOOD ?= 0
 PREFIX ?= $(HOME)/.local
 WEB := build/web
 # 0: any free port.
 PORT ?= 0
 
-.PHONY: run engine uci release sanitize test quick fuzz match compare pictures latency install web serve web-report clean
+.PHONY: run engine uci release sanitize tsan test quick fuzz match compare pictures latency install web serve web-report clean
 
 # The engine alone, quietly; build/release is configured the first time only.
 engine:
@@ -69,12 +73,20 @@ sanitize:
 	    cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DVORNE_SANITIZE=ON 1>&2
 	@cmake --build $(SANITIZE) -j $(JOBS) 1>&2
 
+# vorne-uci and the tests of its threads only, under ThreadSanitizer.
+tsan:
+	@$(NEED) quick
+	@[ -f $(TSAN)/CMakeCache.txt ] || \
+	    cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DVORNE_TSAN=ON 1>&2
+	@cmake --build $(TSAN) -j $(JOBS) --target vorne-uci uci_session_tests 1>&2
+
 # Packages first, then the builds one after the other (one apt-get at a time).
 test:
 	@$(NEED) test
-	@$(MAKE) --no-print-directory release sanitize
+	@$(MAKE) --no-print-directory release sanitize tsan
 	ctest --test-dir $(RELEASE) $(CTEST_FLAGS)
 	ctest --test-dir $(SANITIZE) $(CTEST_FLAGS)
+	ctest --test-dir $(TSAN) $(CTEST_FLAGS) -L threads
 
 # The labels "gui" and "slow" mark the XBoard games and the long commands.
 quick:
@@ -105,7 +117,7 @@ latency:
 	@$(NEED) play
 	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne-uci
 	@tools/build_engine.sh $(RELEASE) $(JOBS) uci_latency
-	$(RELEASE)/uci_latency $(RELEASE)/vorne-uci $(TRIES)
+	$(RELEASE)/uci_latency $(if $(filter-out 0,$(FLOOD)),--flood $(FLOOD)) $(RELEASE)/vorne-uci $(TRIES)
 
 install:
 	@$(NEED) play
@@ -122,8 +134,9 @@ web:
 serve: web
 	@node web/serve.mjs $(WEB) $(PORT)
 
+# RUNS is make compare's too: 3 unless given here.
 web-report: web
-	node tests/web/measure_page.mjs $(WEB)
+	node tests/web/measure_page.mjs $(WEB) $(if $(filter command line,$(origin RUNS)),$(RUNS),3)
 
 clean:
 	rm -rf build

@@ -26,9 +26,10 @@ static const int64_t CLOCK_POLL_INTERVAL = 1024;
 }
 
 // Returns while the deadline lies ahead and nobody asked the search to stop.
+// The stop check may also let a front end with one thread read its input.
 void check_time() {
     if (clock_diff_ms(get_ms(), search_deadline_ms) >= 0) abandon_search();
-    if (stop_flag && stop_flag->load(std::memory_order_relaxed)) abandon_search();
+    if (stop_check && stop_check()) abandon_search();
 }
 
 void schedule_next_poll() {

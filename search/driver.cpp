@@ -39,7 +39,7 @@ int find_best_move(const search_limits &limits, search_reporter reporter) {
     node_count = 0;
     node_limit = limits.node_limit > 0 ? limits.node_limit : 0;
     schedule_next_poll();
-    stop_flag = limits.stop;
+    stop_check = limits.stop_requested;
     root_filter = limits.root_moves;
     root_filter_count = limits.root_moves ? limits.root_move_count : 0;
     memset(pv_table, 0, sizeof pv_table);

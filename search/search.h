@@ -1,7 +1,6 @@
 // Search: alpha-beta with capture search, the clock, the iterative driver.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "../rules/rules.h"
@@ -27,7 +26,7 @@ struct search_limits {
     int time_budget_ms;  // from the start; 0 or less stops at the first clock poll
     int64_t node_limit = 0;                  // the search stops on entering this node; 0: none
     int iteration_start_limit_ms = -1;       // no depth starts after this; below 0: none
-    const std::atomic<int> *stop = nullptr;  // polled with the clock: non-zero stops the search
+    int (*stop_requested)() = nullptr;       // polled with the clock: non-zero stops the search
     const int *root_moves = nullptr;         // search only these root moves (none: all)
     int root_move_count = 0;
 };
@@ -61,7 +60,7 @@ extern int clock_has_ms;       // 1 once a clock reading had a millisecond part
 // polls them (every 1024th, or the node limit), and what they poll.
 extern int64_t next_poll_node;
 extern int64_t node_limit;
-extern const std::atomic<int> *stop_flag;
+extern int (*stop_check)();
 extern const int *root_filter;  // root_filter_count moves, or none
 extern int root_filter_count;
 // The depth under way, and the score and depth with which the root last
@@ -97,7 +96,7 @@ int get_ms();
 static inline int clock_plus_ms(int reading, int ms) { return (int)((uint32_t)reading + (uint32_t)ms); }
 static inline int clock_diff_ms(int later, int earlier) { return (int)((uint32_t)later - (uint32_t)earlier); }
 // Abandons the search (jumps back into find_best_move) once the deadline passed
-// or the stop flag is set.
+// or the stop check says so.
 void check_time();
 // At next_poll_node: the node limit, then every 1024 nodes check_time.
 void poll_limits();

@@ -18,7 +18,7 @@ int clock_has_ms;
 int clock_offset_ms;
 int64_t next_poll_node;
 int64_t node_limit;
-const std::atomic<int> *stop_flag;
+int (*stop_check)();
 const int *root_filter;
 int root_filter_count;
 int iteration_depth;
@@ -36,7 +36,7 @@ void reset_search_state() {
     search_deadline_ms = search_start_ms = 0;
     clock_has_ms = clock_offset_ms = 0;
     next_poll_node = node_limit = 0;
-    stop_flag = nullptr;
+    stop_check = nullptr;
     root_filter = nullptr;
     root_filter_count = 0;
     iteration_depth = root_line_score = root_line_depth = 0;

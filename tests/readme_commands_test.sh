@@ -132,16 +132,24 @@ build_uci() {
         fail "vorne-uci did not answer uci: $(head -3 "$tmp/uci.answer")"
 }
 
-# A few tries of the latency probe: its two summary lines.
+# A few tries of the latency probe: its three summary lines; then behind a
+# megabyte of waiting lines, as the README's FLOOD example does with ten.
 measure_latency() {
     need play || return 77
     need_tree_build || return 77
     make latency TRIES=5 >"$tmp/latency.out" 2>&1 </dev/null || { cat "$tmp/latency.out"; fail "make latency failed"; return 1; }
     local what
-    for what in 'isready -> readyok' 'stop -> bestmove'; do
+    for what in 'isready -> readyok' 'stop -> bestmove' 'end of input -> bestmove'; do
         grep -Eq "^$what +median +[0-9.]+ ms +largest +[0-9.]+ ms +\(5 tries\)\$" "$tmp/latency.out" ||
             { cat "$tmp/latency.out"; fail "no line for $what"; return 1; }
     done
+    make latency FLOOD=1 TRIES=2 >"$tmp/latency.out" 2>&1 </dev/null || { cat "$tmp/latency.out"; fail "make latency FLOOD=1 failed"; return 1; }
+    for what in 'stop -> bestmove' 'stop -> all lines run'; do
+        grep -Eq "^$what +median +[0-9.]+ ms +largest +[0-9.]+ ms +\(2 tries\)\$" "$tmp/latency.out" ||
+            { cat "$tmp/latency.out"; fail "no flood line for $what"; return 1; }
+    done
+    grep -Eq "^engine's memory: [0-9]+ kB at the peak" "$tmp/latency.out" ||
+        { cat "$tmp/latency.out"; fail "no memory line"; return 1; }
 }
 
 # The README's own line, run in a scratch folder with ./play taken from here.

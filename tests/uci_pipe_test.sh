@@ -2,7 +2,7 @@
 # Drives vorne-uci through pipes as a GUI does, its input open all along:
 # isready and stop while it thinks, a bestmove after every kind of go, work
 # that arrives during a search, quit during a search, and the end of input
-# during a finite and an infinite search.
+# during a finite search, a search with no limit and an infinite one.
 # Usage: uci_pipe_test.sh VORNE_UCI
 set -u
 engine=$1
@@ -121,7 +121,17 @@ expect_after_info "^bestmove $move\$"
 expect_exit_0 "end of input during go depth 6"
 echo "ok   end of input during a finite search: it finished"
 
-# --- Session 4: end of input during an infinite search. -------------------
+# --- Session 4: end of input during a search with no limit. ---------------
+start_engine
+send "position startpos"
+send "go"
+expect_thinking
+close_input
+expect_after_info "^bestmove $move\$"
+expect_exit_0 "end of input during a plain go"
+echo "ok   end of input during a plain go: stopped"
+
+# --- Session 5: end of input during an infinite search. -------------------
 start_engine
 send "go infinite"
 expect_thinking

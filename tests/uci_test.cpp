@@ -163,8 +163,8 @@ TEST(UciPosition, StartposAndFenWithMoves) {
     ASSERT_TRUE(play_moves("e2e4 e7e5 g1f3"));
     EXPECT_TRUE(take_snapshot() == uci_game);
 
-    // Four fields, a promotion with its letter, and one without (a queen).
-    run_uci("position fen 4k3/1P6/8/8/8/8/6p1/4K3 w - - moves b7b8n g2g1\n");
+    // Four fields, and promotions with their letters.
+    run_uci("position fen 4k3/1P6/8/8/8/8/6p1/4K3 w - - moves b7b8n g2g1q\n");
     EXPECT_EQ(square_piece[square_of("b8")], KNIGHT);
     EXPECT_EQ(square_piece[square_of("g1")], QUEEN);
     EXPECT_EQ(game_ply, 2);
@@ -202,6 +202,31 @@ TEST(UciPosition, BadCommandsChangeNothing) {
         // The kept game goes on.
         EXPECT_TRUE(is_legal_here("c1f4"));
     }
+}
+
+// A UCI move always names the promotion piece; a move without it is none.
+TEST(UciPosition, APromotionNeedsItsLetter) {
+    const struct {
+        const char *move;
+        int piece;  // on b8 afterwards; EMPTY: the move is refused
+    } cases[] = {
+        {"b7b8q", QUEEN}, {"b7b8r", ROOK}, {"b7b8b", BISHOP}, {"b7b8n", KNIGHT},
+        {"b7b8", EMPTY},  {"b7b8Q", EMPTY}, {"b7b8k", EMPTY},  {"b7b8p", EMPTY},
+    };
+    const std::string fen = "position fen 4k3/1P6/8/8/8/8/8/4K3 w - -";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.move);
+        run_uci(fen + "\n");
+        std::string output = run_uci(fen + " moves " + c.move + "\n", false);
+        EXPECT_EQ(square_piece[square_of("b8")], c.piece);
+        EXPECT_EQ(game_ply, c.piece == EMPTY ? 0 : 1);
+        EXPECT_EQ(output, c.piece == EMPTY ? "info string position: move 1, '" + std::string(c.move) +
+                                                 "', is not legal there; position unchanged\n"
+                                           : "");
+    }
+    std::string output = run_uci(fen + "\ngo depth 1 searchmoves b7b8 b7b8r\n");
+    EXPECT_EQ(lines_of(output)[0], "info string go: searchmoves 'b7b8' is no legal move here; left out");
+    EXPECT_EQ(bestmove_of(output), "b7b8r");
 }
 
 // Knights out and back for thousands of plies: far past the 800-entry
@@ -463,12 +488,39 @@ TEST(UciInput, UnknownCommandsEmptyLinesAndOddBytesDoNoHarm) {
     std::string output = run_uci(input);
     EXPECT_EQ(output,
               "info string unknown command 'foo'\n"
-              "info string unknown command '\x01\x02\x7f'\n"
+              "info string unknown command '?\?\?'\n"
               "readyok\n"
               "info string debug takes on or off\n"
               "readyok\n");
     EXPECT_EQ(game_ply, 1);  // the CR before the line end is white space
     EXPECT_EQ(uci_debug, 1);
+}
+
+// Messages quote what they were given, but never a byte that a GUI or a
+// terminal could take for a control: each shows as '?'.
+TEST(UciInput, QuotedInputShowsPrintableAsciiOnly) {
+    const struct {
+        const char *line, *message;
+    } cases[] = {
+        {"\x1b[31mred", "info string unknown command '?[31mred'"},
+        {"caf\xc3\xa9", "info string unknown command 'caf?" "?'"},
+        {"go depth 1 \x1b[2J", "info string go: unknown word '?[2J' left out"},
+        {"position fen 4k3/8/8/8/8/8/8/4K3 \x1b - -",
+         "info string position: the side to move in the FEN is '?', not w or b; position unchanged"},
+        {"position fen 4k3/8/8/8/8/8/8/4K3 w \xff -",
+         "info string position: bad castling field '?' in the FEN; position unchanged"},
+        {"position fen 4k3/8/8/8/8/8/8/4K3 w - e\x07",
+         "info string position: bad en-passant field 'e?' in the FEN; position unchanged"},
+        {"position fen 4k3/8/8/8/8/8/8/4K3 w - - \x80 1",
+         "info string position: the FEN's halfmove clock '?' is not a number; position unchanged"},
+        {"position startpos moves e2e4 \x1b", "info string position: move 2, '?', is not legal there; position unchanged"},
+        {"setoption name \x1bHash value 1", "info string unknown option '?Hash'; nothing changed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        std::string output = run_uci(std::string(c.line) + "\n");
+        EXPECT_EQ(output.substr(0, output.find('\n')), c.message);
+    }
 }
 
 TEST(UciInput, QuitEndsTheCommandsAndBenchSearchesAsVorneDoes) {

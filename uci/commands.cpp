@@ -107,7 +107,7 @@ int uci_command(const char *line) {
     } else if (word_is(w, "go")) {
         uci_go(cursor);
     } else if (word_is(w, "stop") || word_is(w, "ponderhit")) {
-        // No search runs while commands are read here: nothing to stop.
+        // No search runs while commands are run here: nothing to stop.
     } else if (word_is(w, "quit")) {
         return 0;
     } else if (word_is(w, "bench")) {

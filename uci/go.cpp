@@ -161,6 +161,13 @@ static void parse_go(const char *cursor, go_request *go, const int *legal, int l
         uci_write("info string go: no legal move among searchmoves; searching all moves");
 }
 
+// A limit of its own: a depth, a node count, a time for the move or the
+// clock of the side to move.
+static bool has_own_limit(const go_request &go) {
+    return go.depth != NOT_GIVEN || go.mate != NOT_GIVEN || go.nodes != NOT_GIVEN ||
+           go.move_time_ms != NOT_GIVEN || go.time_ms[side_to_move] != NOT_GIVEN;
+}
+
 void uci_go(const char *cursor) {
     // A game longer than the history keeps only what the repetition count
     // reads, so that the search has room.
@@ -171,16 +178,18 @@ void uci_go(const char *cursor) {
     static go_request go;
     parse_go(cursor, &go, legal, legal_count);
     search_limits limits = plan_search(go);
-    search_kind kind = go.ponder ? PONDERS : go.infinite ? WAITS_FOR_STOP : ENDS_BY_ITSELF;
+    search_kind kind = go.ponder ? PONDERS : go.infinite ? WAITS_FOR_STOP : has_own_limit(go) ? ENDS_BY_ITSELF : UNLIMITED;
     if (uci_debug)
         uci_write("info string search: depth %d, %d ms, no new depth after %d ms, node limit %lld", limits.depth,
                   limits.time_budget_ms, limits.iteration_start_limit_ms, (long long)limits.node_limit);
 
-    limits.stop = search_hooks.search_starting ? search_hooks.search_starting(kind) : nullptr;
+    if (search_hooks.search_starting) search_hooks.search_starting(kind);
+    limits.stop_requested = search_hooks.stop_requested;
     last_depth = last_line_move = 0;
     int move = find_best_move(limits, report_uci_line);
     int elapsed_ms = reported_ms(clock_diff_ms(get_ms(), search_start_ms));  // the search's own time
-    if (kind != ENDS_BY_ITSELF && search_hooks.wait_for_stop) search_hooks.wait_for_stop();
+    bool waits = kind == WAITS_FOR_STOP || kind == PONDERS;
+    if (waits && search_hooks.wait_for_stop) search_hooks.wait_for_stop();
 
     // The search's move, if it is one of those allowed; else the first legal one.
     const int *allowed = go.search_move_count > 0 ? go.search_moves : legal;
@@ -188,6 +197,9 @@ void uci_go(const char *cursor) {
     if (!contains(allowed, allowed_count, move)) move = allowed_count > 0 ? allowed[0] : 0;
 
     report_totals(move, elapsed_ms);
-    uci_write("bestmove %s", move != 0 ? move_to_text(move) : "0000");
-    if (search_hooks.search_finished) search_hooks.search_finished();
+    const char *move_text = move != 0 ? move_to_text(move) : "0000";
+    if (search_hooks.write_bestmove)
+        search_hooks.write_bestmove(move_text);
+    else
+        uci_write("bestmove %s", move_text);
 }

@@ -16,14 +16,21 @@ void uci_write(const char *format, ...) {
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    std::lock_guard<std::mutex> hold(output_lock);
-    fputs(text, stdout);
-    fputc('\n', stdout);
-    fflush(stdout);
-    if (log_file) {
-        fprintf(log_file, ">> %s\n", text);
-        fflush(log_file);
+    // Output is printable ASCII: any other byte can only come from quoted
+    // input, and a control byte could steer the GUI's or a terminal's display.
+    for (char *c = text; *c != '\0'; ++c)
+        if ((unsigned char)*c < 0x20 || (unsigned char)*c > 0x7e) *c = '?';
+    {
+        std::lock_guard<std::mutex> hold(output_lock);
+        fputs(text, stdout);
+        fputc('\n', stdout);
+        fflush(stdout);
+        if (log_file) {
+            fprintf(log_file, ">> %s\n", text);
+            fflush(log_file);
+        }
     }
+    if (line_written_hook) line_written_hook(text);
 }
 
 void log_input(const char *line) {

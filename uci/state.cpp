@@ -8,6 +8,7 @@ char log_path[LOG_PATH_SIZE];
 FILE *log_file;
 int log_file_allowed = 1;
 uci_search_hooks search_hooks;
+void (*line_written_hook)(const char *line);
 
 void reset_uci_state() {
     move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
@@ -15,5 +16,7 @@ void reset_uci_state() {
     log_path[0] = '\0';
     open_log();  // closes any log
     log_file_allowed = 1;
+    line_written_hook = nullptr;
     search_hooks = uci_search_hooks{};
+    reset_session_state();
 }

@@ -2,10 +2,10 @@
 // evaluation and search as vorne's console and xboard mode.
 #pragma once
 
-#include <atomic>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "../search/search.h"
 
@@ -24,9 +24,11 @@ constexpr int LONG_GAME_HISTORY = GAME_HISTORY_SIZE - PLY_LIMIT - 1;
 
 // ---- Types -----------------------------------------------------------------
 
-// How a search ends: by its own limits, or only once stop (or ponderhit,
-// for a ponder search) arrives.
-enum search_kind { ENDS_BY_ITSELF, WAITS_FOR_STOP, PONDERS };
+// How a search ends: by its own limits (depth, nodes, movetime, a clock);
+// with no limit, at a mate or when stopped, or at the end of input, which
+// leaves nothing else to stop it; only once stop comes (go infinite); or
+// once ponderhit or stop comes (go ponder).
+enum search_kind { ENDS_BY_ITSELF, UNLIMITED, WAITS_FOR_STOP, PONDERS };
 
 // What a go command asks for; NOT_GIVEN where it was not given.
 constexpr int NOT_GIVEN = INT_MIN;
@@ -39,17 +41,19 @@ struct go_request {
     int search_move_count;
 };
 
-// How the program, which reads its input on a thread of its own, takes part
-// in each search. Left empty (the tests, the fuzz target), a search runs
-// alone and ends by its own limits.
+// How the program, which reads its input while it thinks, takes part in
+// each search. Left empty (the tests, the fuzz target), a search runs alone,
+// ends by its own limits and writes its bestmove.
 struct uci_search_hooks {
-    // A search of this kind starts: the flag it is to poll, or none.
-    const std::atomic<int> *(*search_starting)(search_kind kind);
-    // A search that waits for stop ended by itself: return once stop (or
-    // quit, or the end of input) has come.
+    // A search of this kind starts.
+    void (*search_starting)(search_kind kind);
+    // Polled by the search with the clock: non-zero stops it.
+    int (*stop_requested)();
+    // A search that waits for stop ended by itself: returns once stop (or
+    // ponderhit, quit, the end of input) has come.
     void (*wait_for_stop)();
-    // The search's bestmove has been written.
-    void (*search_finished)();
+    // Writes the line "bestmove MOVE", which ends the search.
+    void (*write_bestmove)(const char *move_text);
 };
 
 // ---- State -----------------------------------------------------------------
@@ -58,10 +62,15 @@ extern int move_overhead_ms;
 extern int uci_debug;          // "debug on": the time plan of each search as info strings
 extern char log_path[LOG_PATH_SIZE];  // empty: no log
 extern FILE *log_file;
-// 0 keeps the log closed whatever a command names: the fuzzers must not
-// write files. The program never clears it.
-extern int log_file_allowed;
 extern uci_search_hooks search_hooks;
+
+// Test hooks, left as they are by the program. log_file_allowed at 0 keeps
+// the log closed whatever a command names: the fuzzers must not write files.
+// line_written_hook is called with each output line once it is written: the
+// session test slows the writes with it, so that races between the threads
+// show.
+extern int log_file_allowed;
+extern void (*line_written_hook)(const char *line);
 
 // ---- Functions -------------------------------------------------------------
 
@@ -72,6 +81,26 @@ int uci_command(const char *line);
 void run_uci_stream(FILE *in);
 // The program: a thread reads standard input while the searches run.
 int run_uci_program();
+
+// The session: which input lines are carried out as they are read and which
+// wait for the command under way, shared by the threaded program and the
+// single-threaded WebAssembly engine. The caller runs one of these at a time
+// (the program holds its lock). Lines wait in memory, however many come.
+// A line read: stop, ponderhit and isready during a search are carried out
+// now, quit stops every search; the rest waits. Returns 0 after quit, when
+// no more input is to be read.
+int session_read_line(const char *line);
+// The end of input: stops a search that nothing else would end.
+void session_end_input();
+// The oldest waiting line, moved into *line: 1, or 0 when none waits.
+int session_next_line(std::string *line);
+// Whether no line will come any more: the input ended, or quit was read.
+int session_input_over();
+// The search hooks' work: a search of this kind starts; whether it is to
+// stop; its bestmove written.
+void session_search_starting(search_kind kind);
+int session_stop_requested();
+void session_write_bestmove(const char *move_text);
 // The built-in benchmark: vorne's three searches, node count and rate.
 void run_uci_bench();
 
@@ -95,5 +124,7 @@ search_limits plan_search(const go_request &go);
 // "mate M" for the search's mate scores, M < 0 when VORNE is mated.
 void uci_score_text(int score, char *text, size_t size);
 
-// Puts every variable above back to its state at program start.
+// Puts every variable above, the session's included, back to its state at
+// program start.
 void reset_uci_state();
+void reset_session_state();

@@ -46,7 +46,8 @@ int word_move(const word &w) {
     memcpy(text, w.text, w.length);
     int move = text_to_move(text, 'n', 'b', 'r');
     if (move == 0) return 0;
-    int promotion = move_bits(move) & MF_PROMOTION;
-    if (w.length == 5 && (!promotion || strchr("nbrq", text[4]) == nullptr)) return 0;
+    bool promotion = (move_bits(move) & MF_PROMOTION) != 0;
+    if (promotion != (w.length == 5)) return 0;
+    if (promotion && strchr("nbrq", text[4]) == nullptr) return 0;
     return move;
 }

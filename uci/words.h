@@ -17,8 +17,10 @@ bool word_is(const word &w, const char *text);
 // an optional sign and digits.
 bool word_number(const word &w, long long *value);
 // The move of ply 0's list the word names as UCI writes moves: four
-// characters, or five ending in the promotion piece (a missing one makes a
-// queen); 0 for none. The move may still leave the king in check.
+// characters, and a fifth, the piece (n, b, r or q), for a promotion and only
+// for one; 0 for none. A promotion without its letter is none: guessing the
+// piece could put another on the board than the GUI shows. The move may still
+// leave the king in check.
 int word_move(const word &w);
 // How many bytes of a text of this length a message quotes: at most most.
 inline int quoted_length(size_t length, int most) { return length < (size_t)most ? (int)length : most; }

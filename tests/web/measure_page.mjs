@@ -7,12 +7,12 @@
 // - the time from opening the page to a playable board, and to the engine's
 //   first readyok, and how long `stop` takes to bring a bestmove back from
 //   `go infinite`: medians (and the largest) of RUNS loads or tries.
-// Usage: node tests/web/measure_page.mjs [WEB_DIR]   (RUNS=3 by default)
+// Usage: node tests/web/measure_page.mjs [WEB_DIR [RUNS]]   (3 runs by default)
 import { join, resolve } from 'node:path';
 import { launchChromium, root, sleep, startServer } from './browser.mjs';
 
 const webDir = resolve(process.argv[2] || join(root, 'build', 'web'));
-const runs = Number(process.env.RUNS || 3);
+const runs = Number(process.argv[3] || 3);
 const lighthouse = (await import(join(root, 'web', 'node_modules', 'lighthouse', 'core', 'index.js'))).default;
 
 const median = values => {
