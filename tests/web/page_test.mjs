@@ -142,7 +142,7 @@ test('a game at the lowest level, played by clicks, resigned, exported and kept 
   assert.deepEqual([...game.moves.mainline()].map(node => node.san), moves);
   assert.equal(game.headers.get('Result'), '0-1');
   assert.equal(game.headers.get('Termination'), 'resignation');
-  assert.match(game.headers.get('Black'), /^VORNE .*\(Beginner: depth 1\)$/);
+  assert.equal(game.headers.get('Black'), 'VORNE (Beginner: depth 1)');
   assert.equal(game.headers.get('VorneLevel'), 'beginner, depth 1');
   assert.equal(moves[0], 'e4');
 

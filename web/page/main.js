@@ -364,7 +364,7 @@ function renderAnalysis() {
 
 function pgnText() {
   const level = levelById(state.level);
-  const vorne = `${client?.name || 'VORNE'} (${t(`levels.${level.id}`)}: ${limitText(level)})`;
+  const vorne = `VORNE (${t(`levels.${level.id}`)}: ${limitText(level)})`;
   const player = state.lang === 'pt' ? 'Jogador' : 'Player';
   return state.game.toPgn([
     ['Event', 'VORNE in the browser'],
