@@ -4,7 +4,8 @@
 #   make run       build the engine alone (no tests) and start it
 #   make uci       build vorne-uci alone, for UCI GUIs
 #   make test      build and run every test, optimised and under sanitizers
-#                  (vorne-uci's threads under ThreadSanitizer too)
+#                  (vorne-uci's threads under ThreadSanitizer too, and the
+#                  WebAssembly engine under Node)
 #   make quick     the optimised build's tests, without the GUI and slow ones
 #   make fuzz      fuzz the three front ends, FUZZ_SECONDS each (default 60)
 #   make match     a match in XBoard: ENGINE, OPPONENT, GAMES, TC (time control), PGN
@@ -13,7 +14,8 @@
 #   make latency   how fast vorne-uci answers isready, stop and the end of input
 #                  while it thinks (FLOOD=MB: behind that many waiting lines)
 #   make install   both programs and their manual pages, under PREFIX
-#   make web       the engine in WebAssembly and the page around it, in build/web
+#   make web       the WebAssembly engine (Node's vorne-uci.js, the Web Worker)
+#                  and the page around it, into build/web
 #   make serve     make web, then serve build/web on localhost and print the address
 #   make web-report  the page measured: Lighthouse (3 runs), its weight, its load time
 # TESTS=REGEX runs only the matching tests (ctest -R) in test and quick.
@@ -24,6 +26,8 @@ JOBS ?= 2
 RELEASE := build/release
 SANITIZE := build/sanitize
 TSAN := build/tsan
+WASM := build/wasm
+WEB := build/web
 NEED := tools/need_packages.sh
 CTEST_FLAGS = --output-on-failure -j $(JOBS) $(if $(TESTS),-R '$(TESTS)')
 
@@ -83,7 +87,7 @@ tsan:
 # Packages first, then the builds one after the other (one apt-get at a time).
 test:
 	@$(NEED) test
-	@$(MAKE) --no-print-directory release sanitize tsan
+	@$(MAKE) --no-print-directory release sanitize tsan web
 	ctest --test-dir $(RELEASE) $(CTEST_FLAGS)
 	ctest --test-dir $(SANITIZE) $(CTEST_FLAGS)
 	ctest --test-dir $(TSAN) $(CTEST_FLAGS) -L threads
@@ -125,8 +129,11 @@ install:
 	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne-uci
 	@cmake --install $(RELEASE) --prefix "$(PREFIX)" 1>&2
 
-# The page's half of build/web; the engine's half is built first.
+# The WebAssembly engine, for Node and for web pages, then the page around
+# it, into build/web (each build leaves the other's files alone).
 web:
+	@$(NEED) wasm
+	@tools/build_wasm.sh $(WASM) $(WEB) $(JOBS)
 	@$(NEED) web
 	@tools/build_page.sh $(WEB)
 

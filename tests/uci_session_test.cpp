@@ -1,14 +1,20 @@
-// vorne-uci's session as it runs, with its reader thread, driven over pipes:
-// readyok in order even when the race is made likely, isready, stop and quit
-// that get through whatever waits, the end of input, and a flood of long
-// lines and random commands during searches.
+// vorne-uci's session as it runs, driven over pipes: readyok in order even
+// when the race is made likely, isready, stop and quit that get through
+// whatever waits, the end of input, and a flood of long lines and random
+// commands during searches. The program tested is the native vorne-uci, or
+// the command in VORNE_UCI_COMMAND (words split at spaces), such as the
+// WebAssembly engine under Node; the race test runs the native session in a
+// child process, where it can slow the writes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <cstdlib>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine_pipe.h"
 #include "rules/rules.h"
@@ -26,16 +32,21 @@ void slow_bestmove(const char *line) {
     if (strncmp(line, "bestmove", 8) == 0) usleep(2000);
 }
 
-// The program's session in a child process, as main runs it.
+// The native program's session in a child process, as main runs it.
 int slowed_session() {
     line_written_hook = slow_bestmove;
     new_game();
     return run_uci_program();
 }
 
-int plain_session() {
-    new_game();
-    return run_uci_program();
+// The program under test, with its arguments.
+std::vector<std::string> engine_command() {
+    const char *command = getenv("VORNE_UCI_COMMAND");
+    if (!command || !*command) return {VORNE_UCI};
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
 }
 
 // The lines up to the next that starts with prefix (kept in *line), info
@@ -78,7 +89,7 @@ TEST(UciSession, ReadyokComesAfterEveryLineBeforeIt) {
 // A go that waits behind other lines counts as carried out once its search
 // begins: readyok comes after the lines before it, during that search.
 TEST(UciSession, IsreadyBehindAGoIsAnsweredOnceItsSearchBegins) {
-    engine_pipe engine(plain_session);
+    engine_pipe engine(engine_command());
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(engine.send("uci\ngo movetime 200\nisready\n"));
@@ -96,7 +107,7 @@ TEST(UciSession, IsreadyBehindAGoIsAnsweredOnceItsSearchBegins) {
 // During a search isready is answered at once, even with lines waiting
 // behind the search; stop then brings its bestmove, and the waiting lines run.
 TEST(UciSession, IsreadyAndStopGetThroughWhateverWaits) {
-    engine_pipe engine(plain_session);
+    engine_pipe engine(engine_command());
     ASSERT_TRUE(engine.send("go infinite\n"));
     ASSERT_TRUE(engine.wait_for("info depth", ANSWER_MS));
     // Long lines: a position of 40,001 plies each, 2 MB in all.
@@ -134,7 +145,7 @@ TEST(UciSession, StopQuitAndTheEndOfInputEndEverySearch) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.go) + ", then '" + c.then + "'");
-        engine_pipe engine(plain_session);
+        engine_pipe engine(engine_command());
         ASSERT_TRUE(engine.send(std::string("position startpos\n") + c.go + "\n"));
         ASSERT_TRUE(engine.wait_for("info depth", ANSWER_MS));
         if (c.then[0])
@@ -155,7 +166,7 @@ TEST(UciSession, StopQuitAndTheEndOfInputEndEverySearch) {
 // quit stops the search under way and every go waiting behind it, each with
 // its bestmove, and the lines before quit still run in order.
 TEST(UciSession, QuitRunsTheLinesBeforeItAndStopsEveryGo) {
-    engine_pipe engine(plain_session);
+    engine_pipe engine(engine_command());
     ASSERT_TRUE(engine.send("go infinite\n"));
     ASSERT_TRUE(engine.wait_for("info depth", ANSWER_MS));
     ASSERT_TRUE(engine.send("position startpos moves e2e4\ngo depth 60\nnonsense\ngo\nquit\nisready\n"));
@@ -170,8 +181,7 @@ TEST(UciSession, QuitRunsTheLinesBeforeItAndStopsEveryGo) {
 }
 
 // A flood of long lines and random commands during searches, then stop,
-// quit or the end of input: the answer comes, and the program ends. The
-// real program, so that the sanitizers watch its threads.
+// quit or the end of input: the answer comes, and the program ends.
 TEST(UciSession, FloodsDuringSearchesCannotStopTheAnswer) {
     std::mt19937 random(20261216);
     std::string long_moves;
@@ -183,7 +193,7 @@ TEST(UciSession, FloodsDuringSearchesCannotStopTheAnswer) {
     };
     for (int session = 0; session < 12; ++session) {
         SCOPED_TRACE(session);
-        engine_pipe engine(VORNE_UCI);
+        engine_pipe engine(engine_command());
         std::string flood = "go infinite\n";
         for (int i = 0; i < 120; ++i) {
             switch (random() % 6) {

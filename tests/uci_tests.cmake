@@ -12,10 +12,27 @@ add_test(NAME uci.time_usage_report
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/time_usage_test.sh)
 # The session with its reader thread, as it runs: in a child process, and
 # the program itself for the flood.
-add_executable(uci_session_tests uci_session_test.cpp engine_pipe.cpp)
-target_link_libraries(uci_session_tests PRIVATE test_support)
+add_executable(uci_session_tests uci_session_test.cpp engine_pipe.cpp ${PROJECT_SOURCE_DIR}/uci/threads.cpp)
+target_link_libraries(uci_session_tests PRIVATE test_support Threads::Threads)
 target_compile_definitions(uci_session_tests PRIVATE VORNE_UCI="$<TARGET_FILE:vorne-uci>")
 add_dependencies(uci_session_tests vorne-uci)
 # Under ThreadSanitizer the first report ends the engine, which fails the test.
 gtest_discover_tests(uci_session_tests DISCOVERY_TIMEOUT 60
                      PROPERTIES TIMEOUT 300 LABELS threads ENVIRONMENT TSAN_OPTIONS=halt_on_error=1)
+# The WebAssembly engine under Node, as make web builds it: the same tests
+# against both of its builds, and the fuzz corpus replayed against the
+# native program. Skipped when it is not built; the optimised build only.
+set(VORNE_WEB_DIR "${PROJECT_SOURCE_DIR}/build/web" CACHE PATH "Where make web writes the web build")
+if(NOT VORNE_SANITIZE AND NOT VORNE_TSAN)
+  set(web_test ${CMAKE_CURRENT_LIST_DIR}/web_engine_test.sh ${VORNE_WEB_DIR})
+  foreach(form simd plain)
+    add_test(NAME web.${form}.pipe COMMAND ${web_test} ${form} pipe)
+    add_test(NAME web.${form}.same_search COMMAND ${web_test} ${form} same_search $<TARGET_FILE:vorne>)
+    add_test(NAME web.${form}.session COMMAND ${web_test} ${form} session $<TARGET_FILE:uci_session_tests>)
+    add_test(NAME web.${form}.replay
+             COMMAND ${web_test} ${form} replay $<TARGET_FILE:vorne-uci> ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus/uci
+                     ${CMAKE_CURRENT_LIST_DIR}/fuzz/regressions/uci)
+    set_tests_properties(web.${form}.pipe web.${form}.same_search web.${form}.session web.${form}.replay
+                         PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 600)
+  endforeach()
+endif()

@@ -2,7 +2,7 @@
 # Installs the Debian packages that one job needs, and only those missing.
 #
 # Usage: tools/need_packages.sh PROFILE [PACKAGE...]
-#   PROFILE  play, quick, test, fuzz, match, pictures or web (see below);
+#   PROFILE  play, quick, test, fuzz, match, pictures, wasm or web (see below);
 #            PACKAGEs are needed as well (e.g. a match opponent).
 #
 # With everything present it does nothing and prints nothing. Otherwise it
@@ -30,12 +30,14 @@ case ${1:-} in
     # polyglot: XBoard's adapter for UCI engines such as vorne-uci.
     match) wanted=("${build[@]}" xboard xvfb fairymax phalanx polyglot) ;;
     pictures) wanted=("${pictures[@]}") ;;
+    # Emscripten, which brings Node and the JavaScript modules it runs.
+    wasm) wanted=(cmake make emscripten) ;;
     web) wanted=("${web[@]}") ;;
     # Every job's packages: the suite runs the README's commands too. groff
     # lints the manual page, man-db shows it, git fetches perf's baseline.
     test) wanted=("${pictures[@]}" libgtest-dev xboard fairymax phalanx polyglot groff man-db git
-                  clang libclang-rt-14-dev) ;;
-    *) echo "usage: need_packages.sh play|quick|test|fuzz|match|pictures|web [PACKAGE...]" >&2; exit 2 ;;
+                  clang libclang-rt-14-dev emscripten) ;;
+    *) echo "usage: need_packages.sh play|quick|test|fuzz|match|pictures|wasm|web [PACKAGE...]" >&2; exit 2 ;;
 esac
 shift
 wanted+=("$@")

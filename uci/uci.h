@@ -63,13 +63,13 @@ extern int uci_debug;          // "debug on": the time plan of each search as in
 extern char log_path[LOG_PATH_SIZE];  // empty: no log
 extern FILE *log_file;
 extern uci_search_hooks search_hooks;
-
-// Test hooks, left as they are by the program. log_file_allowed at 0 keeps
-// the log closed whatever a command names: the fuzzers must not write files.
-// line_written_hook is called with each output line once it is written: the
-// session test slows the writes with it, so that races between the threads
-// show.
+// 0 keeps the log closed whatever a command names: the fuzzers must not
+// write files, and the WebAssembly engine has none to write to.
 extern int log_file_allowed;
+
+// Test hook, none in the program: called with each output line once it is
+// written. The session test slows the writes with it, so that races between
+// the threads show.
 extern void (*line_written_hook)(const char *line);
 
 // ---- Functions -------------------------------------------------------------
