@@ -44,8 +44,7 @@ PICTURES_DIR ?= docs/images
 TRIES ?= 200
 FLOOD ?= 0
 PREFIX ?= $(HOME)/.local
-WEB := build/web
-# 0: any free port.
+# make serve's port; 0: any free one.
 PORT ?= 0
 
 .PHONY: run engine uci release sanitize tsan test quick fuzz match compare pictures latency install web serve web-report clean
