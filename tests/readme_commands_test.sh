@@ -243,6 +243,7 @@ make_pictures() {
 # make web: the page and the engine's worker in build/web, and quietly so
 # the second time.
 build_web() {
+    need wasm || return 77
     need web || return 77
     need_tree_build || return 77
     make web >"$tmp/web.out" 2>&1 </dev/null || { cat "$tmp/web.out"; fail "make web failed"; return 1; }
@@ -258,6 +259,7 @@ build_web() {
 # must print its address (or serve at URL), where a browser's requests get
 # the page, its script and the engine's worker, compressed where asked.
 serve_and_fetch() {  # LINE [URL]
+    need wasm || return 77
     need web || return 77
     need_tree_build || return 77
     local line=$1 url=${2:-} waited=0
@@ -308,6 +310,7 @@ curl_like() {
 
 # make web-report, one run: Lighthouse's three scores, the weight, the times.
 report_once() {
+    need wasm || return 77
     need web || return 77
     need_tree_build || return 77
     make web-report RUNS=1 >"$tmp/report.out" 2>&1 </dev/null || { cat "$tmp/report.out"; fail "make web-report failed"; return 1; }

@@ -55,6 +55,12 @@ async function openPage({ width = 1280, height = 860, scale = 1, lang = 'en-GB',
   return page;
 }
 
+// At the top of the page, the last move's animation over: ready for a picture.
+async function still(page) {
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await sleep(400);
+}
+
 async function engineReady(page) {
   await page.waitForFunction(() => performance.getEntriesByName('vorne-engine-ready').length > 0, { timeout: 30000 });
 }
@@ -131,7 +137,7 @@ test('a game at the lowest level, played by clicks, resigned, exported and kept 
   }
   const moves = await moveList(page);
   await waitForStatus(page, /Your move \(White\)/);
-  await page.evaluate(() => window.scrollTo(0, 0));
+  await still(page);
   await page.screenshot({ path: join(pictures, 'web_game.png') });
   await page.click('#resign');
   await waitForStatus(page, /You resigned: Black wins\./);
@@ -267,7 +273,7 @@ test('analysis: started, followed through a step back, stopped', async () => {
   // White to move after 2 plies: the line starts with White's move number.
   assert.match(shown.line, /^3\. \S+/);
   assert.ok(await page.$('svg.cg-shapes line'), 'the best move has an arrow');
-  await page.evaluate(() => window.scrollTo(0, 0));
+  await still(page);
   await page.screenshot({ path: join(pictures, 'web_analysis.png') });
 
   // A step back: the position changes at once and the analysis follows it.
@@ -323,7 +329,7 @@ test('a phone in portrait: everything fits, the board plays; Portuguese by the b
   await clickMove(page, 'e7e5');
   await waitForMoves(page, 3);
   await waitForStatus(page, /É a sua vez/);
-  await page.evaluate(() => window.scrollTo(0, 0));
+  await still(page);
   await page.screenshot({ path: join(pictures, 'web_phone.png') });
   // The switch, then a reload: the chosen language stays.
   await page.click('#language');
