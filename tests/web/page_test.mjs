@@ -248,6 +248,14 @@ test('set-up: a legal FEN starts a game from it, others are refused with the rea
     assert.match(await text(page, '#files-note'), reason, fen);
     assert.equal(await value(page, '#fen-out'), before, `the position stays after ${fen}`);
   }
+  // A legal one, of four fields and Black to move: a new game from it, the
+  // player playing the side to move.
+  await setUp(page, '4k3/8/8/8/8/8/4P3/4K3 b - -');
+  await page.waitForFunction(() => /Position set up/.test(document.getElementById('files-note').textContent));
+  assert.equal(await value(page, '#fen-out'), '4k3/8/8/8/8/8/4P3/4K3 b - - 0 1');
+  assert.deepEqual(await moveList(page), []);
+  await waitForStatus(page, /Your move \(Black\)/);
+  assert.match(await value(page, '#pgn-out'), /\[FEN "4k3\/8\/8\/8\/8\/8\/4P3\/4K3 b - - 0 1"\]/);
   await page.close();
 });
 
