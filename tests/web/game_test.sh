@@ -10,4 +10,4 @@ for tool in node npm; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is missing (tools/need_packages.sh web)"; exit 77; }
 done
 "$root/tools/build_page.sh" "$root/build/web" || exit 1
-exec node --test-reporter=spec "$root/tests/web/game_test.mjs" "$vorne_uci"
+exec node "$root/tests/web/game_test.mjs" "$vorne_uci"

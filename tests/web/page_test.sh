@@ -16,4 +16,4 @@ done
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 make --no-print-directory web >"$log" 2>&1 || { cat "$log"; echo "make web failed"; exit 1; }
-exec node --test-reporter=spec tests/web/page_test.mjs build/web
+exec node tests/web/page_test.mjs build/web
