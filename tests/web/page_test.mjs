@@ -5,7 +5,7 @@
 // Usage: node tests/web/page_test.mjs [WEB_DIR]   (default build/web)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
@@ -14,7 +14,10 @@ import {
 } from './browser.mjs';
 
 const webDir = resolve(process.argv[2] || join(root, 'build', 'web'));
-const pictures = process.env.PICTURES_DIR ? resolve(root, process.env.PICTURES_DIR) : mkdtempSync(join(tmpdir(), 'vorne-pictures-'));
+// Without PICTURES_DIR the screenshots are taken all the same, into a
+// scratch folder removed at the end.
+const scratch = process.env.PICTURES_DIR ? null : mkdtempSync(join(tmpdir(), 'vorne-pictures-'));
+const pictures = scratch || resolve(root, process.env.PICTURES_DIR);
 mkdirSync(pictures, { recursive: true });
 
 // Two rooks a move from the ladder mate: 1. Ra7 and, whatever Black does,
@@ -35,12 +38,14 @@ before(async () => {
 after(async () => {
   await browser?.close();
   server?.stop();
+  if (scratch) rmSync(scratch, { recursive: true, force: true });
 });
 
-// A fresh page with its own storage. LANG sets the browser's languages.
-async function openPage({ width = 1280, height = 860, scale = 1, lang = 'en-GB', context } = {}) {
-  const ownContext = context || await browser.createBrowserContext();
-  const page = await ownContext.newPage();
+// A fresh page in a context of its own (its own storage); LANG sets the
+// browser's languages. close(page) ends the context.
+async function openPage({ width = 1280, height = 860, scale = 1, lang = 'en-GB' } = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   await page.evaluateOnNewDocument(languages => {
     Object.defineProperty(navigator, 'languages', { get: () => languages });
     Object.defineProperty(navigator, 'language', { get: () => languages[0] });
@@ -53,6 +58,10 @@ async function openPage({ width = 1280, height = 860, scale = 1, lang = 'en-GB',
   await page.goto(server.url, { waitUntil: 'load' });
   await page.waitForSelector('body[data-ready="board"]');
   return page;
+}
+
+async function close(page) {
+  await page.browserContext().close();
 }
 
 // At the top of the page, the last move's animation over: ready for a picture.
@@ -113,7 +122,7 @@ test('a game from a set-up position, played by clicks to the mate the page annou
   await waitForStatus(page, /The game is over/);
   await page.click('#move-list button[data-ply="1"]');
   await waitForStatus(page, /Looking at move 1\. Ra7/);
-  await page.close();
+  await close(page);
 });
 
 test('a game at the lowest level, played by clicks, resigned, exported and kept over a reload', async () => {
@@ -159,7 +168,7 @@ test('a game at the lowest level, played by clicks, resigned, exported and kept 
   await waitForStatus(page, /You resigned: Black wins\./);
   assert.equal(await value(page, '#level'), 'beginner');
   assert.equal(await value(page, '#pgn-out'), pgn);
-  await page.close();
+  await close(page);
 });
 
 test('moves: refused when illegal, promotion with its choice, typed in any form, taken back', async () => {
@@ -226,7 +235,7 @@ test('moves: refused when illegal, promotion with its choice, typed in any form,
   await page.keyboard.press('Enter');
   await waitForMoves(page, 2);
   assert.match((await moveList(page))[0], /^a8=Q/);
-  await page.close();
+  await close(page);
 });
 
 test('set-up: a legal FEN starts a game from it, others are refused with the reason', async () => {
@@ -256,7 +265,7 @@ test('set-up: a legal FEN starts a game from it, others are refused with the rea
   assert.deepEqual(await moveList(page), []);
   await waitForStatus(page, /Your move \(Black\)/);
   assert.match(await value(page, '#pgn-out'), /\[FEN "4k3\/8\/8\/8\/8\/8\/4P3\/4K3 b - - 0 1"\]/);
-  await page.close();
+  await close(page);
 });
 
 test('analysis: started, followed through a step back, stopped', async () => {
@@ -303,7 +312,7 @@ test('analysis: started, followed through a step back, stopped', async () => {
   assert.deepEqual(await figures(), stopped);
   assert.equal(await page.$('svg.cg-shapes line'), null);
   assert.equal(await text(page, '#analyse'), 'Analyse');
-  await page.close();
+  await close(page);
 });
 
 test('a pasted PGN is loaded as the game', async () => {
@@ -318,7 +327,7 @@ test('a pasted PGN is loaded as the game', async () => {
   await page.click('#load-pgn');
   await page.waitForFunction(() => /PGN refused: illegal move “Ke3” at ply 2/.test(document.getElementById('files-note').textContent));
   assert.equal((await moveList(page)).length, 8);
-  await page.close();
+  await close(page);
 });
 
 test('a phone in portrait: everything fits, the board plays; Portuguese by the browser', async () => {
@@ -346,7 +355,7 @@ test('a phone in portrait: everything fits, the board plays; Portuguese by the b
   await page.waitForSelector('body[data-ready="board"]');
   assert.equal(await text(page, '#moves-heading'), 'Moves');
   assert.equal((await moveList(page)).length, 3);
-  await page.close();
+  await close(page);
 });
 
 test('the keyboard alone: every control in reach, named for a screen reader, a game played', async () => {
@@ -400,7 +409,7 @@ test('the keyboard alone: every control in reach, named for a screen reader, a g
   await page.keyboard.press('Enter');
   await waitForMoves(page, 2);
   assert.equal((await moveList(page))[0], 'a8=R');
-  await page.close();
+  await close(page);
 });
 
 test('offline once loaded: a whole game and the analysis with the network cut', async () => {
@@ -415,10 +424,10 @@ test('offline once loaded: a whole game and the analysis with the network cut', 
   await page.click('#analyse');
   await page.waitForFunction(() => /Analysis stopped/.test(document.getElementById('analysis-note').textContent));
   await page.setOfflineMode(false);
-  await page.close();
+  await close(page);
 });
 
 test('no error in the browser console', () => {
   assert.deepEqual(consoleErrors, []);
-  console.log(`screenshots in ${pictures}`);
+  if (!scratch) console.log(`screenshots in ${pictures}`);
 });
