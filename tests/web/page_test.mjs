@@ -9,7 +9,7 @@ import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
-  chessops, clickMove, launchChromium, moveList, root, shownPosition, sleep, startServer,
+  chessops, clickMove, launchChromium, moveList, root, shownPosition, sleep, squarePoint, startServer,
   text, value, waitForMoves, waitForStatus,
 } from './browser.mjs';
 
@@ -146,6 +146,7 @@ test('a game at the lowest level, played by clicks, resigned, exported and kept 
   }
   const moves = await moveList(page);
   await waitForStatus(page, /Your move \(White\)/);
+  assert.equal((await page.$$('cg-board square.last-move')).length, 2, "VORNE's last move is marked");
   await still(page);
   await page.screenshot({ path: join(pictures, 'web_game.png') });
   await page.click('#resign');
@@ -178,6 +179,13 @@ test('moves: refused when illegal, promotion with its choice, typed in any form,
   await page.click('#new-white');
   await waitForStatus(page, /Your move \(White\)/);
   const start = await value(page, '#fen-out');
+
+  // A piece picked up shows where it may go.
+  const { x, y } = await squarePoint(page, 'g1');
+  await page.mouse.click(x, y);
+  await page.waitForSelector('cg-board square.move-dest');
+  assert.equal((await page.$$('cg-board square.move-dest')).length, 2, 'Ng1 has two squares: f3 and h3');
+  await page.mouse.click(x, y);
 
   // An illegal click leaves the board as it was; an illegal typed move is named.
   await clickMove(page, 'e2e5');
