@@ -6,7 +6,7 @@ import { INITIAL_FEN, makeFen, parseFen } from 'chessops/fen';
 import { makeSan, parseSan } from 'chessops/san';
 import { makeSquare, parseSquare, parseUci } from 'chessops/util';
 import { chessgroundDests } from 'chessops/compat';
-import { ChildNode, defaultGame, makePgn, parsePgn, startingPosition } from 'chessops/pgn';
+import { ChildNode, defaultGame, makePgn, parsePgn } from 'chessops/pgn';
 
 export { INITIAL_FEN };
 
@@ -210,9 +210,12 @@ export class Game {
     const games = parsePgn(String(text));
     if (games.length === 0) return { error: 'ERR_PGN_EMPTY' };
     const parsed = games[0];
-    const start = startingPosition(parsed.headers);
-    if (start.isErr) return { error: start.error.message };
-    const game = new Game(makeFen(start.value.toSetup()));
+    // Standard chess only; its start is the FEN tag's position when there is one.
+    const variant = (parsed.headers.get('Variant') || 'standard').toLowerCase();
+    if (!['standard', 'chess', 'from position'].includes(variant)) return { error: 'ERR_VARIANT' };
+    const start = positionFromFen(parsed.headers.get('FEN') || INITIAL_FEN);
+    if (start.error) return { error: start.error };
+    const game = new Game(start.fen);
     let ply = 0;
     for (const node of parsed.moves.mainline()) {
       const move = parseSan(game.position(), node.san);
