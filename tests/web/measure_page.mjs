@@ -1,13 +1,17 @@
 // The page measured as a site would be, on the server `make serve` runs and
 // Debian's headless Chromium:
 // - Lighthouse (its default, mobile preset), RUNS runs: the median of its
-//   performance, accessibility and best-practices scores;
+//   performance, accessibility and best-practices scores, and the
+//   performance score of the page without its script, which shows how much
+//   of a low score is the machine's load;
 // - what a first visit transfers, file by file, compressed as served, and
 //   how much of it is the engine;
 // - the time from opening the page to a playable board, and to the engine's
 //   first readyok, and how long `stop` takes to bring a bestmove back from
 //   `go infinite`: medians (and the largest) of RUNS loads or tries.
 // Usage: node tests/web/measure_page.mjs [WEB_DIR [RUNS]]   (3 runs by default)
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { launchChromium, root, sleep, startServer } from './browser.mjs';
 
@@ -42,6 +46,22 @@ try {
   console.log(`Lighthouse, mobile preset, median of ${runs} runs:`);
   for (const [id, list] of Object.entries(scores)) console.log(`  ${id.padEnd(15)} ${median(list)}   (runs: ${list.join(', ')})`);
   for (const finding of findings) console.log(`  below 90 in some run: ${finding}`);
+
+  // The same runs on index.html without its script, served alone: what
+  // this machine's load leaves of the performance score for a page that
+  // runs nothing, the floor to read the page's own score against.
+  const bare = mkdtempSync(join(tmpdir(), 'vorne-bare-page-'));
+  for (const name of ['index.html', 'page.css', 'favicon.svg']) copyFileSync(join(webDir, name), join(bare, name));
+  writeFileSync(join(bare, 'index.html'), readFileSync(join(bare, 'index.html'), 'utf8').replace(/<script[^>]*><\/script>/g, ''));
+  const bareServer = await startServer(bare);
+  const floor = [];
+  for (let run = 0; run < runs; run++) {
+    const result = await lighthouse(bareServer.url, { port, output: 'json', logLevel: 'error' });
+    floor.push(Math.round(result.lhr.categories.performance.score * 100));
+  }
+  bareServer.stop();
+  rmSync(bare, { recursive: true, force: true });
+  console.log(`  the page without its script, as a floor: performance ${median(floor)}   (runs: ${floor.join(', ')})`);
 
   // What a first visit transfers, with the cache off: what the server sent.
   const context = await browser.createBrowserContext();

@@ -58,6 +58,10 @@ export class Game {
     this.sans = [];
     // The side that resigned, if one did.
     this.resigned = null;
+    // Worked out once per ply: the page asks for them at every redraw, and
+    // each means generating every legal move.
+    this.ends = [];
+    this.destsAt = [];
   }
 
   // A game rebuilt from its start and moves; moves that no longer apply
@@ -134,12 +138,15 @@ export class Game {
     this.positions.length = ply + 1;
     this.ucis.length = ply;
     this.sans.length = ply;
+    this.ends.length = Math.min(this.ends.length, ply + 1);
+    this.destsAt.length = Math.min(this.destsAt.length, ply + 1);
     this.resigned = null;
   }
 
   // Destinations for chessground at PLY: square name -> square names.
   dests(ply = this.length) {
-    return chessgroundDests(this.positions[ply]);
+    this.destsAt[ply] ||= chessgroundDests(this.positions[ply]);
+    return this.destsAt[ply];
   }
 
   // How the game stands at PLY: null while it goes on, else
@@ -149,6 +156,12 @@ export class Game {
     if (this.resigned && ply === this.length) {
       return { reason: 'resignation', winner: this.resigned === 'white' ? 'black' : 'white' };
     }
+    if (this.ends[ply] === undefined) this.ends[ply] = this.ending(ply);
+    return this.ends[ply];
+  }
+
+  // How the rules end the game at PLY, or null.
+  ending(ply) {
     const pos = this.positions[ply];
     if (pos.isCheckmate()) return { reason: 'checkmate', winner: pos.turn === 'white' ? 'black' : 'white' };
     if (pos.isStalemate()) return { reason: 'stalemate', winner: null };

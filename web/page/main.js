@@ -79,8 +79,10 @@ function boardConfig() {
   movable: { free: false, showDests: true, events: { after: onBoardMove } },
   premovable: { enabled: false },
   drawable: {
-    enabled: true,
-    visible: true,
+    // Only the engine draws (the best move's arrow), and its drawing layer is
+    // made with the first arrow (renderBoard): a phone starts faster without.
+    enabled: false,
+    visible: false,
     // The page's own blue, solid enough to read on both square colours.
     brushes: { best: { key: 'vb', color: '#1f5f8b', opacity: 0.75, lineWidth: 12 } },
   },
@@ -128,6 +130,10 @@ function renderBoard() {
   });
   const info = state.analysis;
   const best = state.analysing && info && info.ply === view && info.pv && info.pv[0];
+  if (best && !cg.state.drawable.visible) {
+    cg.set({ drawable: { visible: true } });
+    cg.redrawAll();
+  }
   cg.setAutoShapes(best ? [{ orig: best.slice(0, 2), dest: best.slice(2, 4), brush: 'best' }] : []);
   const side = t(pos.turn === 'white' ? 'White' : 'Black');
   const last = view > 0 ? ` — ${moveName(view - 1)}` : '';
@@ -570,7 +576,8 @@ document.addEventListener('keydown', event => {
 
 // Start-up in short tasks, one after the other, so that the page answers
 // input between them on a slow phone: the words, the board (and with it the
-// page's first layout), the panels, then the engine.
+// page's first layout), the panels; then the engine, once the page is idle,
+// since compiling it in its worker takes a phone's cores from the page.
 const startSteps = [
   renderTexts,
   () => {
@@ -581,9 +588,10 @@ const startSteps = [
     document.body.dataset.ready = 'board';
   },
   render,
-  startVorne,
 ];
 (function nextStep() {
   startSteps.shift()();
   if (startSteps.length) setTimeout(nextStep);
+  else if (window.requestIdleCallback) requestIdleCallback(startVorne, { timeout: 500 });
+  else setTimeout(startVorne, 100);
 })();
