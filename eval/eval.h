@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 
-// ---- Constants: the weights (the tables in eval_tables.cpp) ----------------
+// ---- Constants: the weights (the tables are in eval_tables.cpp) -----------
 
-extern const int piece_value[6];  // [piece]: material, pawn = 110
+// The material of a pawn: the unit of every score.
+constexpr int PAWN_VALUE = 110;
+extern const int piece_value[6];  // [piece]: material, pawn = PAWN_VALUE
 extern const int flip_square[64];  // [square]: vertical mirror, s ^ 56
 
 // Piece-square tables, [square] from White's side, a8 = 0. A black piece on

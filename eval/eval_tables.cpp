@@ -5,7 +5,7 @@
 #include "../rules/rules.h"
 
 // [piece]: pawn, knight, bishop, rook, queen, king.
-constexpr int piece_value[6] = {110, 310, 320, 630, 950, 0};
+constexpr int piece_value[6] = {PAWN_VALUE, 310, 320, 630, 950, 0};
 
 // [square]: the same file, rank 9 minus the rank.
 constexpr int flip_square[64] = {

@@ -1,6 +1,7 @@
 // The static evaluation: material, piece-square tables, pawn structure,
 // rook files and king shelter, with a per-side choice of game phase. Every
-// term is written once, for a colour; the weights are in eval_tables.cpp.
+// term is written once, for a colour; the single weights are in eval.h, the
+// tables in eval_tables.cpp.
 //
 // The pieces are found as square masks (bit s for square s) and the pawn
 // structure is read from the pawns' masks, so each call recomputes

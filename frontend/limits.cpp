@@ -5,8 +5,6 @@
 
 // Milliseconds per unit of "st" (the help calls the unit a second).
 static const int ST_UNIT_MS = 1500;
-// Depth of timed searches: the clock, not the depth, ends them.
-static const int TIMED_DEPTH_LIMIT = 64;
 // "time" gives the remaining clock in centiseconds; each move gets a 30th.
 static const int MS_PER_CENTISECOND = 10;
 static const int MOVES_TO_GO = 30;

@@ -55,7 +55,7 @@ static void run_line(const char *line, const char *word) {
     } else if (strcmp(word, "go") == 0) {
         xboard_engine_side = side_to_move;
     } else if (strcmp(word, "hint") == 0) {
-        int move = find_best_move(current_limits(), nullptr);
+        int move = find_best_move(current_limits(), nullptr).move;
         if (move != 0) {
             printf("Hint: %s\n", move_to_text(move));
             fflush(stdout);

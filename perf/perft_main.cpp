@@ -1,6 +1,8 @@
 // Perft speed probe: leaf count of the legal move tree from the initial
 // position, and how long it took. Uses only the rules' public functions, so
-// it builds against any revision of the engine for a like-for-like rate.
+// that it builds against other revisions for a like-for-like rate (those
+// whose generation writes into a shared move stack take
+// perft_move_stack.cpp).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,10 +11,11 @@
 
 static long long perft(int depth) {
     if (depth == 0) return 1;
-    generate_moves();
+    gen_entry list[MAX_GENERATED_MOVES];
+    int count = generate_moves(list, MAX_GENERATED_MOVES);
     long long nodes = 0;
-    for (int i = move_list_start[search_ply]; i < move_list_start[search_ply + 1]; ++i) {
-        if (!make_move(move_stack[i].move)) continue;
+    for (int i = 0; i < count; ++i) {
+        if (!make_move(list[i].move)) continue;
         nodes += perft(depth - 1);
         unmake_move();
     }

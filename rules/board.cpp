@@ -152,23 +152,6 @@ const int bench_piece[64] = {
     3, 6, 2, 6, 3, 6, 5, 6,
 };
 
-// The one way a position is put on the board: no history, no search under
-// way. The move lists are left as they are; callers generate when they need.
-void place_position(const position_setup &setup) {
-    for (int sq = 0; sq < 64; ++sq) {
-        square_color[sq] = setup.color[sq];
-        square_piece[sq] = setup.piece[sq];
-    }
-    side_to_move = setup.side_to_move;
-    other_side = setup.side_to_move ^ 1;
-    castle_rights = setup.castle_rights;
-    en_passant_square = setup.en_passant_square;
-    halfmove_clock = setup.halfmove_clock;
-    search_ply = 0;
-    game_ply = 0;
-    move_list_start[0] = 0;
-}
-
 // The set-up of a board given as two arrays and the rest of the state.
 static position_setup setup_of(const int *color, const int *piece, int side, int rights, int en_passant,
                                int clock) {
@@ -192,8 +175,6 @@ position_setup current_position() {
     return setup_of(square_color, square_piece, side_to_move, castle_rights, en_passant_square, halfmove_clock);
 }
 
-// History entries, move lists, history scores and search limits are left as
-// they are.
 void setup_initial_position() { place_position(named_position(initial_color, initial_piece, 15)); }
 
 #ifndef NDEBUG

@@ -176,18 +176,13 @@ const char *setup_fen_position(const char *fen) {
 
     // The check test needs the board: keep the game to put it back.
     position_setup old = current_position();
-    int old_game_ply = game_ply, old_search_ply = search_ply, old_list_start = move_list_start[0];
-
+    int old_game_ply = game_ply;
     place_position(setup);
     if (side_in_check(other_side)) {
         error = fail("%s is in check but not to move", color_name[other_side]);
         place_position(old);
         game_ply = old_game_ply;
-        search_ply = old_search_ply;
-        move_list_start[0] = old_list_start;
         return error;
     }
-    search_ply = 0;
-    generate_moves();
     return 0;
 }

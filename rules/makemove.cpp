@@ -43,7 +43,6 @@ int make_move(int move) {
     entry.en_passant_square = en_passant_square;
     entry.halfmove_clock = halfmove_clock;
 
-    ++search_ply;
     ++game_ply;
     castle_rights &= castle_mask[from] & castle_mask[to];
     if (bits & MF_PAWN_DOUBLE)
@@ -76,7 +75,6 @@ int make_move(int move) {
 void unmake_move() {
     side_to_move ^= 1;
     other_side ^= 1;
-    --search_ply;
     --game_ply;
     assert(game_ply >= 0);
     const undo_entry &entry = game_history[game_ply];

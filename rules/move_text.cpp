@@ -2,7 +2,7 @@
 // current position.
 #include <cstdio>
 
-#include "rules.h"
+#include "rules_internal.h"
 
 // Promotion letters as the program writes them, by promoted piece.
 static char promotion_letter(int promote) {
@@ -36,11 +36,11 @@ int text_to_move(const char *text, char knight, char bishop, char rook) {
     int from = (text[0] - 'a') + 8 * ('8' - text[1]);
     int to = (text[2] - 'a') + 8 * ('8' - text[3]);
 
-    // 2. The first entry of ply 0's list with these squares; what follows the
-    // fourth character matters only for a promotion.
+    // 2. The first entry of the game's list with these squares; what follows
+    // the fourth character matters only for a promotion.
     int found = 0;
-    for (int i = move_list_start[0]; i < move_list_start[1]; ++i) {
-        int move = move_stack[i].move;
+    for (int i = 0; i < game_list_count; ++i) {
+        int move = game_list[i].move;
         if (move_from(move) == from && move_to(move) == to) {
             found = move;
             break;
@@ -54,8 +54,8 @@ int text_to_move(const char *text, char knight, char bishop, char rook) {
                   : letter == bishop ? BISHOP
                   : letter == rook   ? ROOK
                                      : QUEEN;
-    for (int i = move_list_start[0]; i < move_list_start[1]; ++i) {
-        int move = move_stack[i].move;
+    for (int i = 0; i < game_list_count; ++i) {
+        int move = game_list[i].move;
         if (move_from(move) == from && move_to(move) == to && move_promote(move) == promote) return move;
     }
     return found;

@@ -1,46 +1,36 @@
-// Pseudo-legal move generation into the shared move stack.
+// Pseudo-legal move generation into a caller's list.
 #include "rules.h"
 
-// Base of the ordering scores of captures and promotions.
-static const int CAPTURE_SCORE_BASE = 1000000;
+// The list being written: its entries, how many are written, its room, and
+// whether a move did not fit.
+static gen_entry *list;
+static int list_length, list_room, list_overflowed;
 
-// Set when a push found the move stack full; the list is then incomplete.
-static int list_overflowed;
-
-// Appends one entry to the current ply's list, unless the stack is full.
-static void append_entry(int from, int to, int promote, int bits, int score) {
-    int index = move_list_start[search_ply + 1];
-    if (index >= MOVE_STACK_SIZE) {
+// Appends one move, unless the list is full.
+static void append_entry(int from, int to, int promote, int bits) {
+    if (list_length >= list_room) {
         list_overflowed = 1;
         return;
     }
-    move_list_start[search_ply + 1] = index + 1;
-    move_stack[index].move = encode_move(from, to, promote, bits);
-    move_stack[index].score = score;
+    list[list_length++].move = encode_move(from, to, promote, bits);
 }
 
-// Appends the four promotions of one pawn move: knight, bishop, rook, queen.
-static void push_promotions(int from, int to, int bits) {
-    for (int promote = KNIGHT; promote <= QUEEN; ++promote)
-        append_entry(from, to, promote, bits | MF_PROMOTION, CAPTURE_SCORE_BASE + 10 * promote);
-}
-
-// Appends a move with its ordering score; a pawn move onto the last rank
-// becomes its four promotions. The score looks at what stands on the target
-// square, whatever the flags say (castling targets may be occupied here).
+// Appends a move; a pawn move onto the last rank becomes its four
+// promotions: knight, bishop, rook, queen.
 static void push_move(int from, int to, int bits) {
-    if (bits & MF_PAWN_MOVE) {
-        if (side_to_move == WHITE ? to <= 7 : to >= 56) {
-            push_promotions(from, to, bits);
-            return;
-        }
+    if ((bits & MF_PAWN_MOVE) && (side_to_move == WHITE ? to <= 7 : to >= 56)) {
+        for (int promote = KNIGHT; promote <= QUEEN; ++promote) append_entry(from, to, promote, bits | MF_PROMOTION);
+        return;
     }
-    int score;
-    if (square_color[to] != EMPTY)
-        score = CAPTURE_SCORE_BASE + 10 * square_piece[to] - square_piece[from];
-    else
-        score = history_score[from][to];
-    append_entry(from, to, 0, bits, score);
+    append_entry(from, to, 0, bits);
+}
+
+// Starts writing into a caller's list.
+static void start_list(gen_entry *entries, int room) {
+    list = entries;
+    list_length = 0;
+    list_room = room;
+    list_overflowed = 0;
 }
 
 // Castling entries from the rights alone, kingside first; make_move tests
@@ -130,9 +120,8 @@ static void push_slide_captures(int sq, int piece, uint64_t occupied, uint64_t e
 }
 
 // Every pseudo-legal move of the side to move, in generation order.
-int generate_moves() {
-    list_overflowed = 0;
-    move_list_start[search_ply + 1] = move_list_start[search_ply];
+int generate_moves(gen_entry *entries, int room) {
+    start_list(entries, room);
     packed_board colors = pack_board(square_color);
     uint64_t own = squares_with(colors, side_to_move), enemy = squares_with(colors, other_side);
     uint64_t occupied = own | enemy;
@@ -164,13 +153,12 @@ int generate_moves() {
     }
     push_castling_moves();
     push_en_passant_moves();
-    return !list_overflowed;
+    return list_overflowed ? -1 : list_length;
 }
 
 // Captures, en passant captures and promotions (by step or capture) only.
-int generate_captures() {
-    list_overflowed = 0;
-    move_list_start[search_ply + 1] = move_list_start[search_ply];
+int generate_captures(gen_entry *entries, int room) {
+    start_list(entries, room);
     packed_board colors = pack_board(square_color);
     uint64_t own = squares_with(colors, side_to_move), enemy = squares_with(colors, other_side);
     uint64_t occupied = own | enemy;
@@ -193,5 +181,5 @@ int generate_captures() {
         }
     }
     push_en_passant_moves();
-    return !list_overflowed;
+    return list_overflowed ? -1 : list_length;
 }

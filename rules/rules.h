@@ -34,9 +34,10 @@ enum {
     CR_BLACK_QUEENSIDE = 8,
 };
 
-constexpr int MOVE_STACK_SIZE = 4000;
 constexpr int GAME_HISTORY_SIZE = 800;
-constexpr int PLY_LIMIT = 64;  // size of every per-ply table
+// More than any position has pseudo-legal moves: at most 27 from each of 64
+// squares, and the castling and en-passant moves.
+constexpr int MAX_GENERATED_MOVES = 2048;
 
 // ---- Types -----------------------------------------------------------------
 
@@ -50,7 +51,9 @@ static inline int move_to(int move) { return (move >> 8) & 0xff; }
 static inline int move_promote(int move) { return (move >> 16) & 0xff; }
 static inline int move_bits(int move) { return (move >> 24) & 0xff; }
 
-// One move stack entry: the move and its ordering score (higher tried first).
+// One entry of a list of generated moves: the move, and a score that the
+// list's owner may give it (the search orders its moves by it; generation
+// leaves it as it was).
 struct gen_entry {
     int move;
     int score;
@@ -121,7 +124,7 @@ static inline int highest_square(uint64_t squares) { return 63 - __builtin_clzll
 
 // ---- State -----------------------------------------------------------------
 
-// The one position (board.cpp).
+// The one position (every variable of the rules is defined in state.cpp).
 extern int square_color[64];
 extern int square_piece[64];
 extern int side_to_move;
@@ -129,7 +132,6 @@ extern int other_side;
 extern int castle_rights;
 extern int en_passant_square;  // square skipped by the last double step, or -1
 extern int halfmove_clock;
-extern int search_ply;
 extern int game_ply;
 
 // Constant tables (board.cpp).
@@ -149,18 +151,13 @@ extern const int initial_piece[64];
 extern const int bench_color[64];
 extern const int bench_piece[64];
 
-// Move lists (movegen.cpp). Ply p's moves are
-// move_stack[move_list_start[p] .. move_list_start[p + 1] - 1].
-extern gen_entry move_stack[MOVE_STACK_SIZE];
-extern int move_list_start[PLY_LIMIT];
-extern int history_score[64][64];  // [from][to]; written by the search
-
-// Game history (makemove.cpp); the first game_ply entries are in use.
+// Game history; the first game_ply entries are in use.
 extern undo_entry game_history[GAME_HISTORY_SIZE];
 
 // ---- Functions -------------------------------------------------------------
 
-// Puts a position on the board with an empty history; the move lists are left.
+// Puts a position on the board with an empty history, and makes the game's
+// list of its moves.
 void place_position(const position_setup &setup);
 // The set-up of a position given by its board: White to move, no en-passant
 // square, clock 0.
@@ -170,11 +167,11 @@ position_setup current_position();
 // Puts the standard starting position on the board and empties the history.
 void setup_initial_position();
 
-// Fill the current ply's list with every pseudo-legal move / every capture and
-// promotion. Return 1, or 0 when the list ran past the end of the move stack
-// (it then holds only the moves that fit).
-int generate_moves();
-int generate_captures();
+// Writes every pseudo-legal move / every capture and promotion of the side
+// to move into list, in generation order: returns how many, or -1 when they
+// do not fit in its room entries.
+int generate_moves(gen_entry *list, int room);
+int generate_captures(gen_entry *list, int room);
 
 // Plays a move for the side to move: 1 when legal, 0 (nothing changed) if not.
 int make_move(int move);
@@ -190,7 +187,7 @@ int count_repetitions();
 
 // Coordinate text of a move code (e2e4, e7e8q); valid until the next call.
 const char *move_to_text(int move);
-// The move of ply 0's list that coordinate text names, or 0. The letters
+// The move of the game's list that coordinate text names, or 0. The letters
 // name the knight, bishop and rook promotions; any other makes a queen.
 int text_to_move(const char *text, char knight, char bishop, char rook);
 
@@ -203,8 +200,10 @@ int board_is_consistent();
 #endif
 
 // ---- Game API --------------------------------------------------------------
-// What a front end does with a game. Each call that changes the position
-// leaves search_ply at 0 and ply 0's list holding the position's moves.
+// What a front end does with a game. The game keeps its own list of the
+// position's moves, in generation order, made anew at every change of the
+// position: typed moves are matched and the end of the game is judged
+// against it.
 
 // The starting position / the benchmark's position, with an empty history.
 void new_game();
@@ -224,9 +223,9 @@ int take_back_move();
 void hand_move_to(int color);
 // Whether the game has ended, and how.
 game_state current_game_state();
-// The legal moves of the position, in ply 0's list order, into moves (room
-// for MOVE_STACK_SIZE); returns how many.
-int legal_root_moves(int *moves);
+// The legal moves of the position, in generation order, into moves (room
+// for MAX_GENERATED_MOVES); returns how many.
+int legal_moves(int *moves);
 // Keeps a copy of the game / puts the copied game back.
 void save_game(saved_game *game);
 void restore_game(const saved_game &game);

@@ -2,7 +2,7 @@
 #include <climits>
 
 #include "../eval/eval.h"
-#include "search.h"
+#include "search_internal.h"
 
 // History scores stop growing here, so that adding the PV bonus to one can
 // never overflow; no real search comes near it.
@@ -78,7 +78,7 @@ int alpha_beta(int alpha, int beta, int depth) {
     if (in_check && depth < INT_MAX) ++depth;
 
     // A list that does not fit in the move stack is treated like the ply limit.
-    if (!generate_moves()) return evaluate();
+    if (!make_move_list(false)) return evaluate();
     if (on_pv_path) boost_pv_move();
     int filter_root = search_ply == 0 && root_filter_count > 0;
 
@@ -88,8 +88,10 @@ int alpha_beta(int alpha, int beta, int depth) {
         int move = move_stack[i].move;
         if (filter_root && !root_move_allowed(move)) continue;
         if (!make_move(move)) continue;
+        ++search_ply;
         found_legal = 1;
         int value = -alpha_beta(-beta, -alpha, depth - 1);
+        --search_ply;
         unmake_move();
         if (value <= alpha) continue;
         reward_history(move, depth);
@@ -120,14 +122,16 @@ int capture_search(int alpha, int beta) {
     if (stand_pat >= beta) return beta;
     if (stand_pat > alpha) alpha = stand_pat;
 
-    if (!generate_captures()) return evaluate();
+    if (!make_move_list(true)) return evaluate();
     if (on_pv_path) boost_pv_move();
 
     for (int i = move_list_start[search_ply]; i < move_list_start[search_ply + 1]; ++i) {
         select_next_move(i);
         int move = move_stack[i].move;
         if (!make_move(move)) continue;
+        ++search_ply;
         int value = -capture_search(-beta, -alpha);
+        --search_ply;
         unmake_move();
         if (value <= alpha) continue;
         if (value >= beta) return beta;

@@ -2,7 +2,6 @@
 #include <chrono>
 #include <csetjmp>
 
-#include "search.h"
 #include "search_internal.h"
 
 // Seconds * 1000 + milliseconds of the wall clock, cut to 32 bits.
@@ -11,8 +10,10 @@ int get_ms() {
     int64_t since_epoch_ms =
         duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     if (since_epoch_ms % 1000 != 0) clock_has_ms = 1;
-    return clock_plus_ms((int)(uint32_t)(uint64_t)since_epoch_ms, clock_offset_ms);
+    return clock_plus_ms((int)(uint32_t)(uint64_t)since_epoch_ms, search_testing.clock_offset_ms);
 }
+
+int clock_has_milliseconds() { return clock_has_ms; }
 
 // The clock is read only every 1024 nodes.
 static const int64_t CLOCK_POLL_INTERVAL = 1024;

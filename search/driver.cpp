@@ -2,7 +2,6 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "search.h"
 #include "search_internal.h"
 
 // The root's line with this depth and score, and the search's figures now.
@@ -17,25 +16,36 @@ static search_report root_report(int depth, int score) {
     return report;
 }
 
-int find_best_move(const search_limits &limits, search_reporter reporter) {
+// The search's figures at its end, with the move it chose.
+static search_result result_of(int move) {
+    search_result result;
+    result.move = move;
+    result.nodes = node_count;
+    result.elapsed_ms = clock_diff_ms(get_ms(), search_start_ms);
+    result.root_line = root_report(root_line_depth, root_line_score);
+    return result;
+}
+
+search_result find_best_move(const search_limits &limits, search_reporter reporter) {
     search_aborted = 0;
 
     // The resume point of check_time's jump: take back every move the
     // abandoned search left on the board, and return without reporting. The
     // move is the best root move recorded so far.
     if (setjmp(search_resume_point) != 0) {
-        while (search_ply != 0) unmake_move();
-        return pv_table[0][0];
+        for (; search_ply > 0; --search_ply) unmake_move();
+        return result_of(pv_table[0][0]);
     }
 
-    int budget_ms = limits.time_budget_ms < search_time_cap_ms ? limits.time_budget_ms : search_time_cap_ms;
+    int budget_ms = limits.time_budget_ms < search_testing.time_cap_ms ? limits.time_budget_ms : search_testing.time_cap_ms;
     // Any budget of 0 or less means "stop at the first clock poll"; one near
     // the bottom of the range would wrap to a deadline weeks ahead instead.
     if (budget_ms < 0) budget_ms = 0;
-    int last_depth = limits.depth < search_depth_cap ? limits.depth : search_depth_cap;
+    int last_depth = limits.depth < search_testing.depth_cap ? limits.depth : search_testing.depth_cap;
     search_start_ms = get_ms();
     search_deadline_ms = clock_plus_ms(search_start_ms, budget_ms);
     search_ply = 0;
+    move_list_start[0] = 0;
     node_count = 0;
     node_limit = limits.node_limit > 0 ? limits.node_limit : 0;
     schedule_next_poll();
@@ -58,7 +68,5 @@ int find_best_move(const search_limits &limits, search_reporter reporter) {
         // Stop at the limit before the counter could pass the largest int.
         if (depth == last_depth) break;
     }
-    return pv_table[0][0];
+    return result_of(pv_table[0][0]);
 }
-
-search_report last_root_line() { return root_report(root_line_depth, root_line_score); }

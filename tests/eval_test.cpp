@@ -26,7 +26,6 @@ void set_up(const eval_case &c) {
         ASSERT_TRUE(load_fen(c.fen)) << c.fen;
     } else {
         setup_initial_position();
-        generate_moves();
         ASSERT_TRUE(play_moves(c.moves)) << c.moves;
     }
 }

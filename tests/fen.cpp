@@ -1,5 +1,6 @@
 #include "fen.h"
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -10,20 +11,46 @@ const char *const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk
 
 int square_of(const char *name) { return (name[0] - 'a') + 8 * ('8' - name[1]); }
 
+std::string square_text(int sq) { return {char('a' + sq % 8), char('8' - sq / 8)}; }
+
+std::string placement() {
+    std::string out;
+    for (int row = 0; row < 8; ++row) {
+        int gap = 0;
+        for (int col = 0; col < 8; ++col) {
+            int sq = 8 * row + col;
+            if (square_color[sq] == EMPTY && square_piece[sq] == EMPTY) {
+                ++gap;
+                continue;
+            }
+            if (gap) out += char('0' + gap);
+            gap = 0;
+            char letter = square_piece[sq] >= 0 && square_piece[sq] < 6 ? "pnbrqk"[square_piece[sq]] : '?';
+            if (square_color[sq] == WHITE) letter = (char)toupper((unsigned char)letter);
+            else if (square_color[sq] != BLACK) letter = '!';
+            out += letter;
+        }
+        if (gap) out += char('0' + gap);
+        if (row < 7) out += '/';
+    }
+    return out;
+}
+
+
 bool load_fen(const std::string &fen) {
     position_setup setup;
     if (parse_fen(fen.c_str(), &setup) != nullptr) return false;
     place_position(setup);
-    generate_moves();
     return true;
 }
 
 uint64_t perft(int depth) {
     if (depth == 0) return 1;
-    generate_moves();
+    gen_entry list[MAX_GENERATED_MOVES];
+    int count = generate_moves(list, MAX_GENERATED_MOVES);
     uint64_t nodes = 0;
-    for (int i = move_list_start[search_ply]; i < move_list_start[search_ply + 1]; ++i) {
-        if (!make_move(move_stack[i].move)) continue;
+    for (int i = 0; i < count; ++i) {
+        if (!make_move(list[i].move)) continue;
         nodes += perft(depth - 1);
         unmake_move();
     }
@@ -34,8 +61,7 @@ bool position_snapshot::operator==(const position_snapshot &o) const {
     return memcmp(color, o.color, sizeof color) == 0 && memcmp(piece, o.piece, sizeof piece) == 0 &&
            side_to_move == o.side_to_move && other_side == o.other_side &&
            castle_rights == o.castle_rights && en_passant_square == o.en_passant_square &&
-           halfmove_clock == o.halfmove_clock && search_ply == o.search_ply &&
-           game_ply == o.game_ply;
+           halfmove_clock == o.halfmove_clock && game_ply == o.game_ply;
 }
 
 position_snapshot take_snapshot() {
@@ -47,7 +73,6 @@ position_snapshot take_snapshot() {
     s.castle_rights = castle_rights;
     s.en_passant_square = en_passant_square;
     s.halfmove_clock = halfmove_clock;
-    s.search_ply = search_ply;
     s.game_ply = game_ply;
     return s;
 }

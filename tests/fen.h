@@ -9,8 +9,8 @@
 extern const char *const START_FEN;
 
 // Puts the FEN position on the board as the game API does (empty history,
-// search_ply 0, ply 0's list generated), but also positions a game cannot
-// reach: no king, a stray en-passant square. false on malformed FEN.
+// the game's list made), but also positions a game cannot reach: no king, a
+// stray en-passant square. false on malformed FEN.
 bool load_fen(const std::string &fen);
 
 // Leaf count of the legal move tree to `depth`.
@@ -20,7 +20,7 @@ uint64_t perft(int depth);
 struct position_snapshot {
     int color[64], piece[64];
     int side_to_move, other_side, castle_rights, en_passant_square, halfmove_clock;
-    int search_ply, game_ply;
+    int game_ply;
     bool operator==(const position_snapshot &other) const;
 };
 position_snapshot take_snapshot();
@@ -31,8 +31,12 @@ int type_move(const char *text);
 // Plays space-separated moves typed at the console; false if one is illegal.
 bool play_moves(const std::string &moves);
 
-// Square number of coordinate text such as "e4".
+// The board as a FEN placement field, for readable comparisons.
+std::string placement();
+
+// Square number of coordinate text such as "e4", and back.
 int square_of(const char *name);
+std::string square_text(int sq);
 
 // The benchmark's node count, from the transcript of "bench" that shows it.
 long long bench_node_count();

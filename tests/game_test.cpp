@@ -8,21 +8,21 @@
 #include <vector>
 
 #include "fen.h"
-#include "rules/rules.h"
+#include "rules/rules_internal.h"
+#include "search/search.h"
 
 namespace {
 
-std::vector<gen_entry> ply0_list() { return {move_stack + move_list_start[0], move_stack + move_list_start[1]}; }
+std::vector<gen_entry> game_moves() { return {game_list, game_list + game_list_count}; }
 
-// The game as the front ends see it: position, used history, ply 0's list.
+// The game as the front ends see it: position, used history, the game's list.
 struct game_snapshot {
     position_snapshot position;
     std::vector<undo_entry> history;
     std::vector<gen_entry> list;
-    int list_start;
 
     static game_snapshot now() {
-        return {take_snapshot(), {game_history, game_history + game_ply}, ply0_list(), move_list_start[0]};
+        return {take_snapshot(), {game_history, game_history + game_ply}, game_moves()};
     }
     bool operator==(const game_snapshot &o) const {
         return position == o.position && history.size() == o.history.size() &&
@@ -30,17 +30,15 @@ struct game_snapshot {
                           [](const undo_entry &a, const undo_entry &b) { return memcmp(&a, &b, sizeof a) == 0; }) &&
                list.size() == o.list.size() &&
                std::equal(list.begin(), list.end(), o.list.begin(),
-                          [](const gen_entry &a, const gen_entry &b) { return a.move == b.move && a.score == b.score; }) &&
-               list_start == o.list_start;
+                          [](const gen_entry &a, const gen_entry &b) { return a.move == b.move; });
     }
 };
 
-// Ply 0's list holds exactly the moves generation gives for the position now.
-void expect_root_list_current() {
-    EXPECT_EQ(search_ply, 0);
-    std::vector<gen_entry> list = ply0_list();
-    generate_moves();
-    std::vector<gen_entry> fresh = ply0_list();
+// The game's list holds exactly the moves generation gives for the position now.
+void expect_game_list_current() {
+    std::vector<gen_entry> list = game_moves();
+    std::vector<gen_entry> fresh(MAX_GENERATED_MOVES);
+    fresh.resize(generate_moves(fresh.data(), MAX_GENERATED_MOVES));
     ASSERT_EQ(list.size(), fresh.size());
     for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].move, fresh[i].move) << i;
 }
@@ -63,7 +61,7 @@ TEST(GameSetup, NamedPositionsAreTheirFen) {
         const game_snapshot named = game_snapshot::now();
         ASSERT_EQ(setup_fen_position(c.fen), nullptr);
         EXPECT_TRUE(game_snapshot::now() == named);
-        expect_root_list_current();
+        expect_game_list_current();
     }
 }
 
@@ -91,7 +89,7 @@ TEST(GameSetup, FenWithFourOrSixFieldsAndAnyReachableEnPassantSquare) {
         EXPECT_EQ(en_passant_square, c.en_passant);
         EXPECT_EQ(halfmove_clock, c.halfmove);
         EXPECT_EQ(game_ply, 0);
-        expect_root_list_current();
+        expect_game_list_current();
     }
 }
 
@@ -160,21 +158,25 @@ TEST(GameSetup, BadFenIsRefusedWithAReasonAndTheGameKept) {
 
 // ---- Moves at the root -----------------------------------------------------
 
-// Every change of the position leaves ply 0's list current, whatever a search
-// did to it before.
-TEST(GameMoves, EveryChangeLeavesTheRootListCurrent) {
+// Every change of the position leaves the game's list current, and a search
+// leaves it as it was.
+TEST(GameMoves, EveryChangeLeavesTheGameListCurrent) {
     new_game();
-    expect_root_list_current();
+    expect_game_list_current();
     const char *const moves[] = {"e2e4", "d7d5", "e4d5", "g8f6", "f1b5"};
     for (const char *text : moves) {
         SCOPED_TRACE(text);
-        std::reverse(move_stack + move_list_start[0], move_stack + move_list_start[1]);  // as a search may
+        std::vector<gen_entry> before = game_moves();
+        find_best_move(search_limits{3, NO_TIME_LIMIT_MS}, nullptr);
+        std::vector<gen_entry> after = game_moves();
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].move, before[i].move) << i;
         ASSERT_TRUE(type_move(text));
-        expect_root_list_current();
+        expect_game_list_current();
     }
     ASSERT_EQ(game_ply, 5);
     EXPECT_EQ(take_back_move(), 1);
-    expect_root_list_current();
+    expect_game_list_current();
     EXPECT_EQ(game_ply, 4);
 
     // The side commands hand the move over without a move, clearing the
@@ -186,7 +188,7 @@ TEST(GameMoves, EveryChangeLeavesTheRootListCurrent) {
     EXPECT_EQ(other_side, BLACK);
     EXPECT_EQ(en_passant_square, -1);
     EXPECT_EQ(game_ply, 0);
-    expect_root_list_current();
+    expect_game_list_current();
     EXPECT_EQ(take_back_move(), 0);  // the history restarted
 }
 
@@ -217,7 +219,7 @@ TEST(GameText, EveryLegalMoveReadsBackFromItsText) {
         SCOPED_TRACE(fen);
         ASSERT_EQ(setup_fen_position(fen), nullptr);
         int legal = 0;
-        for (const gen_entry &entry : ply0_list()) {
+        for (const gen_entry &entry : game_moves()) {
             if (!make_move(entry.move)) continue;
             unmake_move();
             ++legal;

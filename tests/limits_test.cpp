@@ -22,7 +22,7 @@
 #include "frontend/frontend.h"
 #include "fuzz/harness.h"
 #include "rules/rules.h"
-#include "search/search.h"
+#include "search/search_internal.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ std::string run_program(const std::string &input, int depth_cap = INT_MAX,
     if (!in || !out) return "";
 
     reset_engine_state();
-    search_depth_cap = depth_cap;
-    search_time_cap_ms = time_cap_ms;
+    search_testing.depth_cap = depth_cap;
+    search_testing.time_cap_ms = time_cap_ms;
     input_stream = in;
     fflush(stdout);
     int saved_stdout = dup(1);
@@ -155,18 +155,14 @@ TEST(GameHistoryLimit, XboardEngineMovesAtPly798AndIsThenRefusedLikeTheGui) {
 // Best of -evaluate() over the legal moves: the root's score when every
 // child node ends at once with its static evaluation.
 int one_ply_score() {
-    search_ply = 0;
-    move_list_start[0] = 0;
-    generate_moves();
-    std::vector<int> moves;
-    for (int i = move_list_start[0]; i < move_list_start[1]; ++i) moves.push_back(move_stack[i].move);
+    std::vector<int> moves(MAX_GENERATED_MOVES);
+    moves.resize(legal_moves(moves.data()));
     int best = -MATE_SCORE;
     for (int move : moves) {
-        if (!make_move(move)) continue;
+        make_move(move);
         best = std::max(best, -evaluate());
         unmake_move();
     }
-    search_ply = 0;
     return best;
 }
 
@@ -190,9 +186,7 @@ struct table_edge {
 // are listed from the rights alone, so with them the list has 22), with the
 // root's list placed at the given ply and stack index: 20 moves, no captures.
 void start_without_castling_rights() {
-    ASSERT_TRUE(load_fen(START_FEN));
-    castle_rights = 0;
-    generate_moves();
+    ASSERT_TRUE(load_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"));
 }
 const table_edge TABLE_EDGES[] = {
     {"room for exactly the root's 20 moves", 0, MOVE_STACK_SIZE - 20, true},
@@ -236,7 +230,6 @@ TEST(TableLimits, CaptureSearchWithoutRoomStandsPat) {
 
     prepare_direct_search(0, MOVE_STACK_SIZE);
     EXPECT_EQ(capture_search(-MATE_SCORE, MATE_SCORE), stand_pat);
-    EXPECT_EQ(move_list_start[1], MOVE_STACK_SIZE);
     move_list_start[0] = 0;
 }
 
@@ -248,7 +241,9 @@ TEST(TableLimits, FullHistoryScoresStayAtTheirCeiling) {
     for (auto &row : history_score)
         for (int &score : row) score = ceiling;
     memset(pv_table, 0, sizeof pv_table);
-    pv_table[0][0] = move_stack[0].move;  // followed, so it gets the bonus
+    std::vector<int> moves(MAX_GENERATED_MOVES);
+    ASSERT_GT(legal_moves(moves.data()), 0);
+    pv_table[0][0] = moves[0];  // followed, so it gets the bonus
 
     prepare_direct_search(0, 0);
     on_pv_path = 1;

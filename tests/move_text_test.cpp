@@ -11,7 +11,8 @@
 
 #include "fen.h"
 #include "frontend/frontend.h"
-#include "rules/rules.h"
+#include "rules/rules_internal.h"
+#include "search/search.h"
 
 namespace {
 
@@ -39,28 +40,22 @@ std::string announce() {
 
 std::vector<undo_entry> used_history() { return {game_history, game_history + game_ply}; }
 
-std::vector<gen_entry> ply0_list() {
-    return {move_stack + move_list_start[0], move_stack + move_list_start[1]};
-}
+std::vector<gen_entry> game_moves() { return {game_list, game_list + game_list_count}; }
 
 bool same_bytes(const void *a, const void *b, size_t size) { return size == 0 || memcmp(a, b, size) == 0; }
 
-// Position, used history and ply 0's list, for "nothing changed" checks.
+// Position, used history and the game's list, for "nothing changed" checks.
 struct frontend_state {
     position_snapshot position;
     std::vector<undo_entry> history;
     std::vector<gen_entry> list;
-    int list_start, list_end;
 
-    static frontend_state now() {
-        return {take_snapshot(), used_history(), ply0_list(), move_list_start[0], move_list_start[1]};
-    }
+    static frontend_state now() { return {take_snapshot(), used_history(), game_moves()}; }
     bool operator==(const frontend_state &o) const {
         return position == o.position && history.size() == o.history.size() &&
                same_bytes(history.data(), o.history.data(), history.size() * sizeof(undo_entry)) &&
                list.size() == o.list.size() &&
-               same_bytes(list.data(), o.list.data(), list.size() * sizeof(gen_entry)) &&
-               list_start == o.list_start && list_end == o.list_end;
+               same_bytes(list.data(), o.list.data(), list.size() * sizeof(gen_entry));
     }
 };
 
@@ -198,11 +193,11 @@ TEST(MatchUserMove, PromotionLetterIsTheCallersAndDefaultsToQueen) {
         {b7_pawn, "b7b8N", "NBR", KNIGHT, 48},
     };
     for (const promotion_case &c : cases) {
-        // After a search ply 0's list holds the same moves in another order.
-        for (bool reordered : {false, true}) {
-            SCOPED_TRACE(std::string(c.text) + " with " + c.letters + (reordered ? ", list reordered" : ""));
+        // A search in between, which reorders its own lists, changes nothing.
+        for (bool searched : {false, true}) {
+            SCOPED_TRACE(std::string(c.text) + " with " + c.letters + (searched ? ", after a search" : ""));
             ASSERT_TRUE(load_fen(c.fen));
-            if (reordered) std::reverse(move_stack + move_list_start[0], move_stack + move_list_start[1]);
+            if (searched) find_best_move(search_limits{2, NO_TIME_LIMIT_MS}, nullptr);
             const int to = square_of(c.text + 2);
             ASSERT_EQ(match_user_move(c.text, c.letters[0], c.letters[1], c.letters[2]), 1);
             EXPECT_EQ(square_color[to], WHITE);
@@ -332,7 +327,7 @@ TEST(GameHistoryLimit, TypedMovesStopAt799SoTheProbeFitsInTheLastEntry) {
 
     // The refusal is the limit's: the move itself is legal here.
     int legal_reply = 0;
-    for (const gen_entry &entry : ply0_list())
+    for (const gen_entry &entry : game_moves())
         if (entry.move == code("f6", "g8", 0, 0)) legal_reply = entry.move;
     ASSERT_NE(legal_reply, 0);
     EXPECT_EQ(make_move(legal_reply), 1);

@@ -11,7 +11,7 @@
 #include "fen.h"
 #include "frontend/frontend.h"
 #include "rules/rules.h"
-#include "search/search.h"
+#include "search/search_internal.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ std::string search(output_mode output, int depth, int budget_ms) {
     static const search_reporter reporters[] = {nullptr, report_console_row, report_xboard_line};
     testing::internal::CaptureStdout();
     if (output == CONSOLE_TABLE) print_console_header();
-    int move = find_best_move(search_limits{depth, budget_ms}, reporters[output]);
+    int move = find_best_move(search_limits{depth, budget_ms}, reporters[output]).move;
     std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(move, pv_table[0][0]);
     return printed;
@@ -75,6 +75,8 @@ std::string root_line() {
 // counters from zero (the clock is polled only at 1024 nodes) and no line to
 // follow.
 void prepare_direct_search() {
+    search_ply = 0;
+    move_list_start[0] = 0;
     node_count = 0;
     on_pv_path = 0;
     memset(pv_table, 0, sizeof pv_table);
@@ -300,6 +302,7 @@ TEST(SearchOrdering, BoostPvMove) {
 TEST(SearchOrdering, StandPatCutoffGeneratesNothing) {
     new_game();
     prepare_direct_search();
+    ASSERT_EQ(make_move_list(false), 1);
     on_pv_path = 1;
     int list_end = move_list_start[1];
     ASSERT_EQ(list_end, 22);
@@ -501,8 +504,8 @@ TEST(SearchDeadline, DeadlinesAcrossTheClockWrap) {
     for (const wrap_case &c : cases) {
         SCOPED_TRACE(std::to_string(c.ms_before_wrap) + " ms before the wrap, budget " +
                      std::to_string(c.budget_ms));
-        clock_offset_ms = 0;
-        clock_offset_ms = clock_diff_ms(INT_MAX - c.ms_before_wrap, get_ms());
+        search_testing.clock_offset_ms = 0;
+        search_testing.clock_offset_ms = clock_diff_ms(INT_MAX - c.ms_before_wrap, get_ms());
         setup_bench_position();
         position_snapshot before = take_snapshot();
         prepare_direct_search();  // sums a reading and a budget as well
@@ -518,7 +521,7 @@ TEST(SearchDeadline, DeadlinesAcrossTheClockWrap) {
             EXPECT_EQ(node_count, bench_node_count());
         }
     }
-    clock_offset_ms = 0;
+    search_testing.clock_offset_ms = 0;
 }
 
 // ---- Fingerprints --------------------------------------------------------------

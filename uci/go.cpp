@@ -3,11 +3,11 @@
 #include <climits>
 #include <cstring>
 
+#include "../eval/eval.h"
 #include "uci.h"
 #include "words.h"
 
-// VORNE's scores count a pawn as 110; GUIs read centipawns.
-static const int PAWN_VALUE = 110;
+// VORNE's scores count a pawn as PAWN_VALUE; GUIs read centipawns.
 static const int CENTIPAWNS_PER_PAWN = 100;
 
 // The last completed depth and the first move of its line (0: none yet),
@@ -67,10 +67,11 @@ static void report_uci_line(const search_report &report) {
 // the totals; when the search was stopped after the root raised its score
 // in the unfinished depth, that depth's line and score; when the move is a
 // fallback (the search had chosen none), the move alone.
-static void report_totals(int move, int elapsed_ms) {
-    long long nodes = node_count;
+static void report_totals(int move, const search_result &search) {
+    long long nodes = search.nodes;
+    int elapsed_ms = reported_ms(search.elapsed_ms);
     long long nps = nodes_per_second(nodes, elapsed_ms);
-    search_report root = last_root_line();
+    const search_report &root = search.root_line;
     if (root.line_length > 0 && root.line[0] == move && root.depth > last_depth)
         write_info(root, nodes, elapsed_ms);
     else if (move != 0 && move != last_line_move)
@@ -172,8 +173,8 @@ void uci_go(const char *cursor) {
     // A game longer than the history keeps only what the repetition count
     // reads, so that the search has room.
     make_history_room(LONG_GAME_HISTORY);
-    static int legal[MOVE_STACK_SIZE];
-    int legal_count = legal_root_moves(legal);
+    static int legal[MAX_GENERATED_MOVES];
+    int legal_count = legal_moves(legal);
 
     static go_request go;
     parse_go(cursor, &go, legal, legal_count);
@@ -186,8 +187,8 @@ void uci_go(const char *cursor) {
     if (search_hooks.search_starting) search_hooks.search_starting(kind);
     limits.stop_requested = search_hooks.stop_requested;
     last_depth = last_line_move = 0;
-    int move = find_best_move(limits, report_uci_line);
-    int elapsed_ms = reported_ms(clock_diff_ms(get_ms(), search_start_ms));  // the search's own time
+    search_result search = find_best_move(limits, report_uci_line);
+    int move = search.move;
     bool waits = kind == WAITS_FOR_STOP || kind == PONDERS;
     if (waits && search_hooks.wait_for_stop) search_hooks.wait_for_stop();
 
@@ -196,7 +197,7 @@ void uci_go(const char *cursor) {
     int allowed_count = go.search_move_count > 0 ? go.search_move_count : legal_count;
     if (!contains(allowed, allowed_count, move)) move = allowed_count > 0 ? allowed[0] : 0;
 
-    report_totals(move, elapsed_ms);
+    report_totals(move, search);
     const char *move_text = move != 0 ? move_to_text(move) : "0000";
     if (search_hooks.write_bestmove)
         search_hooks.write_bestmove(move_text);

@@ -18,8 +18,6 @@ static const int SUDDEN_DEATH_MOVES = 40;
 static const int MOST_MOVES_TO_GO = 50;
 // Moves of overhead kept in hand beyond the moves to go.
 static const int SPARE_OVERHEADS = 2;
-// Depth of searches that the clock or a node count ends.
-static const int TIMED_DEPTH_LIMIT = 64;
 
 static long long at_least_zero(long long value) { return value > 0 ? value : 0; }
 static int clamp_ms(long long ms) { return ms > INT_MAX ? INT_MAX : (int)ms; }

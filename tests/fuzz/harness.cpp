@@ -43,8 +43,8 @@ void run_program_on(front_end which, const uint8_t *data, size_t size) {
     sigaction(SIGINT, nullptr, &saved_interrupt);
 
     reset_engine_state();
-    search_depth_cap = FUZZ_DEPTH_CAP;
-    search_time_cap_ms = FUZZ_TIME_CAP_MS;
+    search_testing.depth_cap = FUZZ_DEPTH_CAP;
+    search_testing.time_cap_ms = FUZZ_TIME_CAP_MS;
     log_file_allowed = 0;
     input_stream = input;
     if (which == front_end::uci) {

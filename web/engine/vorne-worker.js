@@ -3,13 +3,13 @@
 // native vorne-uci reads and writes. It reads while it thinks with no
 // SharedArrayBuffer and no special headers: the search gives the event loop
 // a turn every few milliseconds. Browsers without WebAssembly SIMD get the
-// build without it.
+// build without it, and so does a worker started as vorne-worker.js?nosimd.
 'use strict';
 
 // A module that uses a SIMD instruction: valid only where SIMD is supported.
 const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0,
   65, 0, 253, 15, 253, 98, 11]);
-const simd = WebAssembly.validate(SIMD_PROBE);
+const simd = WebAssembly.validate(SIMD_PROBE) && !/[?&]nosimd\b/.test(self.location.search);
 importScripts(simd ? 'vorne-engine-simd.js' : 'vorne-engine.js');
 const createEngine = simd ? createVorneEngineSimd : createVorneEngine;
 

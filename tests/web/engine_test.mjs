@@ -1,0 +1,160 @@
+// The WebAssembly engine in headless Chromium, from a plain static server
+// that sends no special headers: on the UCI console page of build/web, a
+// Web Worker of each build (SIMD, and the one without) starts and answers
+// uci; during go infinite isready gets readyok and stop a bestmove within
+// 100 ms (median of the tries); bench counts the benchmark's nodes. Then
+// the figures, each build's bench beside native vorne-uci's and the Node
+// form's, measured in turn: node rates, stop delays, the time to uciok.
+//
+// Usage: node tests/web/engine_test.mjs [WEB_DIR [VORNE_UCI [ROUNDS [TRIES]]]]
+//   (defaults: build/web, build/release/vorne-uci, 1 round of bench, 20 tries)
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { launchChromium, root, startServer } from './browser.mjs';
+
+const web = process.argv[2] || join(root, 'build', 'web');
+const native = process.argv[3] || join(root, 'build', 'release', 'vorne-uci');
+const rounds = Number(process.argv[4] || 1);
+const tries = Number(process.argv[5] || 20);
+const STOP_MS = 100;
+const benchNodes = Number(readFileSync(join(root, 'tests', 'transcripts', 'bench.out'), 'latin1')
+  .match(/^Nodes: (\d+)$/m)[1]);
+
+const failures = [];
+function check(condition, what) {
+  console.log(`${condition ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!condition) failures.push(what);
+}
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const n = sorted.length;
+  return n % 2 ? sorted[(n - 1) / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+};
+
+// Runs in the page: a worker of the given script, the UCI exchanges above,
+// timed with the page's clock. Returns the figures, or { error }.
+async function driveWorker(script, tries, benchRuns) {
+  const lines = [];
+  let waiting = null;
+  const worker = new Worker(script);
+  const started = performance.now();
+  worker.onmessage = (event) => {
+    lines.push({ text: event.data, at: performance.now() });
+    if (waiting) waiting();
+  };
+  let seen = 0;
+  // The next line that starts with prefix, after those already taken.
+  async function next(prefix, timeoutMs = 30000) {
+    const deadline = performance.now() + timeoutMs;
+    for (;;) {
+      while (seen < lines.length) {
+        const line = lines[seen++];
+        if (line.text.startsWith(prefix)) return line;
+      }
+      if (performance.now() > deadline) throw new Error(`no '${prefix}' from the engine`);
+      await new Promise((wake) => { waiting = wake; setTimeout(wake, 50); });
+      waiting = null;
+    }
+  }
+  try {
+    worker.postMessage('uci');
+    const uciok = await next('uciok');
+    const result = { uciokMs: uciok.at - started, readyMs: [], stopMs: [], moves: [], nps: [], nodes: [] };
+    for (let i = 0; i < tries; ++i) {
+      worker.postMessage(i % 2 ? 'position startpos moves e2e4 e7e5' : 'position startpos');
+      worker.postMessage('go infinite');
+      await next('info depth');
+      await new Promise((wake) => setTimeout(wake, 20 + 7 * (i % 10)));  // into the search
+      let asked = performance.now();
+      worker.postMessage('isready');
+      result.readyMs.push((await next('readyok')).at - asked);
+      asked = performance.now();
+      worker.postMessage('stop');
+      const bestmove = await next('bestmove');
+      result.stopMs.push(bestmove.at - asked);
+      result.moves.push(bestmove.text);
+    }
+    for (let run = 0; run < benchRuns; ++run) {
+      worker.postMessage('bench');
+      result.nodes.push(Number((await next('Nodes searched')).text.split(':')[1]));
+      result.nps.push(Number((await next('Nodes/second')).text.split(':')[1]));
+    }
+    worker.postMessage('quit');
+    return result;
+  } catch (error) {
+    return { error: String(error), lines: lines.slice(-5).map((line) => line.text) };
+  } finally {
+    setTimeout(() => worker.terminate(), 100);
+  }
+}
+
+function benchRate(command, args, env) {
+  const output = execFileSync(command, args, { env: { ...process.env, ...env }, encoding: 'latin1' });
+  return Number(output.match(/^Nodes\/second +: (\d+)$/m)[1]);
+}
+
+const server = await startServer(web);
+const browser = await launchChromium();
+const figures = { native: [], 'node simd': [], 'node plain': [], 'chromium simd': [], 'chromium plain': [] };
+try {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  const response = await page.goto(`${server.url}uci-console.html`);
+  check(response.ok(), 'the UCI console page loads from the static server');
+  const headers = response.headers();
+  check(!headers['cross-origin-opener-policy'] && !headers['cross-origin-embedder-policy'],
+    'the server sends no cross-origin isolation headers');
+  check(await page.evaluate(() => !self.crossOriginIsolated && typeof SharedArrayBuffer === 'undefined'),
+    'the page has no SharedArrayBuffer to lean on');
+
+  const runs = {};
+  for (const [form, script] of [['simd', 'vorne-worker.js'], ['plain', 'vorne-worker.js?nosimd']]) {
+    const result = await page.evaluate(driveWorker, script, tries, 1);
+    runs[form] = result;
+    if (result.error) {
+      check(false, `the ${form} build in a worker: ${result.error} (last lines: ${result.lines.join(' | ')})`);
+      continue;
+    }
+    check(result.moves.every((move) => /^bestmove [a-h][1-8][a-h][1-8][nbrq]?$/.test(move)),
+      `${form}: ${tries} go infinite, each stopped with a legal-looking bestmove`);
+    check(result.readyMs.length === tries, `${form}: isready answered during each search (median ` +
+      `${median(result.readyMs).toFixed(1)} ms, at most ${Math.max(...result.readyMs).toFixed(1)} ms)`);
+    check(median(result.stopMs) <= STOP_MS, `${form}: stop -> bestmove, median ${median(result.stopMs).toFixed(1)} ms ` +
+      `(at most ${Math.max(...result.stopMs).toFixed(1)} ms) of ${tries}, within ${STOP_MS} ms`);
+    check(result.nodes[0] === benchNodes, `${form}: bench searches ${result.nodes[0]} nodes (${benchNodes} expected)`);
+    console.log(`     ${form}: loaded to uciok in ${result.uciokMs.toFixed(0)} ms`);
+  }
+
+  // Node rates side by side, in turn, so that the machine's load falls on all.
+  for (let round = 0; round < rounds; ++round) {
+    figures.native.push(benchRate(native, ['bench']));
+    figures['node simd'].push(benchRate('node', [join(web, 'vorne-uci.js'), 'bench']));
+    figures['node plain'].push(benchRate('node', [join(web, 'vorne-uci.js'), 'bench'], { VORNE_NO_SIMD: '1' }));
+    for (const [form, script] of [['simd', 'vorne-worker.js'], ['plain', 'vorne-worker.js?nosimd']]) {
+      const result = round === 0 && runs[form] && !runs[form].error ? runs[form]
+        : await page.evaluate(driveWorker, script, 0, 1);
+      if (!result.error) figures[`chromium ${form}`].push(result.nps[0]);
+    }
+  }
+  check(errors.length === 0, `no error in the browser's console${errors.length ? ': ' + errors.join('; ') : ''}`);
+} finally {
+  await browser.close();
+  server.stop();
+}
+
+const nativeRate = median(figures.native);
+console.log(`bench node rates, median of ${rounds} round(s):`);
+for (const [name, rates] of Object.entries(figures)) {
+  if (rates.length === 0) continue;
+  const rate = median(rates);
+  console.log(`     ${name.padEnd(15)} ${String(Math.round(rate)).padStart(9)} nodes/s  ` +
+    `${(100 * rate / nativeRate).toFixed(0).padStart(3)}% of native`);
+}
+if (failures.length) {
+  console.log(`FAILED: ${failures.length} check(s)`);
+  process.exit(1);
+}
+console.log('PASSED');
