@@ -15,7 +15,9 @@
 #                  while it thinks (FLOOD=MB: behind that many waiting lines)
 #   make install   both programs and their manual pages, under PREFIX
 #   make web       the WebAssembly engine (Node's vorne-uci.js, the Web Worker)
-#                  into build/web
+#                  and the page around it, into build/web
+#   make serve     make web, then serve build/web on localhost and print the address
+#   make web-report  the page measured: Lighthouse (3 runs), its weight, its load time
 # TESTS=REGEX runs only the matching tests (ctest -R) in test and quick.
 # Set-up and build messages go to stderr, so `make run < game.txt` prints only
 # what the engine writes.
@@ -42,8 +44,10 @@ PICTURES_DIR ?= docs/images
 TRIES ?= 200
 FLOOD ?= 0
 PREFIX ?= $(HOME)/.local
+# make serve's port; 0: any free one.
+PORT ?= 0
 
-.PHONY: run engine uci release sanitize tsan test quick fuzz match compare pictures latency install web clean
+.PHONY: run engine uci release sanitize tsan test quick fuzz match compare pictures latency install web serve web-report clean
 
 # The engine alone, quietly; build/release is configured the first time only.
 engine:
@@ -106,10 +110,11 @@ compare: engine
 	@$(NEED) play git
 	perf/compare.sh $(BASELINE) $(RUNS)
 
-pictures: engine
+pictures: engine web
 	@$(NEED) pictures
 	docs/images/render.sh $(PICTURES_DIR)
 	docs/images/console_game.sh $(RELEASE)/vorne $(PICTURES_DIR)/console_game.png
+	PICTURES_DIR=$(PICTURES_DIR) tests/web/page_test.sh
 
 latency:
 	@$(NEED) play
@@ -123,10 +128,21 @@ install:
 	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne-uci
 	@cmake --install $(RELEASE) --prefix "$(PREFIX)" 1>&2
 
-# The WebAssembly engine, for Node and for web pages, into build/web.
+# The WebAssembly engine, for Node and for web pages, then the page around
+# it, into build/web (each build leaves the other's files alone).
 web:
 	@$(NEED) wasm
 	@tools/build_wasm.sh $(WASM) $(WEB) $(JOBS)
+	@$(NEED) web
+	@tools/build_page.sh $(WEB)
+
+# A plain static server, as any host would be: it prints the address.
+serve: web
+	@node web/serve.mjs $(WEB) $(PORT)
+
+# RUNS is make compare's too: 3 unless given here.
+web-report: web
+	node tests/web/measure_page.mjs $(WEB) $(if $(filter command line,$(origin RUNS)),$(RUNS),3)
 
 clean:
 	rm -rf build

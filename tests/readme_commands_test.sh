@@ -239,7 +239,7 @@ make_pictures() {
     make pictures PICTURES_DIR="$tmp/pictures" >"$tmp/pictures.out" 2>&1 ||
         { cat "$tmp/pictures.out"; fail "make pictures failed"; return 1; }
     local name
-    for name in subsystems board_mailbox typed_move search_flow move_stack uci_threads; do
+    for name in subsystems board_mailbox typed_move search_flow move_stack uci_threads web_page; do
         cmp -s "$tmp/pictures/$name.svg" "docs/images/$name.svg" ||
             fail "$name.svg differs from docs/images: render it again" || return 1
         cmp -s "$tmp/pictures/$name.png" "docs/images/$name.png" ||
@@ -251,7 +251,96 @@ make_pictures() {
     [ "$made" = "$committed" ] || fail "console_game.png is $made pixels, the committed one $committed" || return 1
     # Text on a background: not one flat colour.
     [ "$(convert "$tmp/pictures/console_game.png" -format '%[fx:standard_deviation > 0.05]' info:)" = 1 ] ||
-        fail "console_game.png is nearly blank"
+        fail "console_game.png is nearly blank" || return 1
+    # The web page's screenshots, from its browser test: the same sizes.
+    for name in web_game web_analysis web_phone; do
+        made=$(identify -format '%w %h' "$tmp/pictures/$name.png") || fail "$name.png is no picture" || return 1
+        committed=$(identify -format '%w %h' "docs/images/$name.png")
+        [ "$made" = "$committed" ] || fail "$name.png is $made pixels, the committed one $committed" || return 1
+    done
+}
+
+# make web: the page and the engine's worker in build/web, and quietly so
+# the second time.
+build_web() {
+    need wasm || return 77
+    need web || return 77
+    need_tree_build || return 77
+    make web >"$tmp/web.out" 2>&1 </dev/null || { cat "$tmp/web.out"; fail "make web failed"; return 1; }
+    local file
+    for file in index.html page.js page.css vorne-worker.js; do
+        [ -s "build/web/$file" ] || fail "no build/web/$file" || return 1
+    done
+    make web >"$tmp/web.out" 2>&1 </dev/null || { cat "$tmp/web.out"; fail "make web failed"; return 1; }
+    [ ! -s "$tmp/web.out" ] || { cat "$tmp/web.out"; fail "the second make web was not silent"; }
+}
+
+# A serving command, in the background in a process group of its own: it
+# must print its address (or serve at URL), where a browser's requests get
+# the page, its script and the engine's worker, compressed where asked.
+serve_and_fetch() {  # LINE [URL]
+    need wasm || return 77
+    need web || return 77
+    need_tree_build || return 77
+    local line=$1 url=${2:-} waited=0
+    [ -n "$url" ] && { make web >/dev/null 2>&1 </dev/null || fail "make web failed" || return 1; }
+    setsid bash -c "exec $line" >"$tmp/serve.out" 2>&1 </dev/null &
+    background=$!
+    while [ "$waited" -lt 600 ]; do
+        [ -n "$url" ] || url=$(grep -o -m1 'http://127\.0\.0\.1:[0-9]*/' "$tmp/serve.out")
+        [ -n "$url" ] && curl_like "$url" >/dev/null 2>&1 && break
+        kill -0 "$background" 2>/dev/null || break
+        sleep 1
+        waited=$((waited + 1))
+    done
+    local problem=""
+    if [ -z "$url" ]; then
+        problem="no address printed"
+    else
+        curl_like "$url" >"$tmp/fetched" 2>&1 || problem="the page was not served: $(cat "$tmp/fetched")"
+    fi
+    kill -- "-$background" 2>/dev/null
+    wait "$background" 2>/dev/null
+    background=""
+    [ -z "$problem" ] || { cat "$tmp/serve.out"; fail "$problem"; }
+}
+
+# The README's line for any static server, on a free port instead of its own.
+static_server() {  # LINE
+    local port
+    port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])') ||
+        fail "no free port" || return 1
+    serve_and_fetch "${1% 8000} $port" "http://127.0.0.1:$port/"
+}
+
+# Fetches the page at URL as a browser would; prints what each file was.
+curl_like() {
+    node --input-type=module -e '
+        const base = process.argv[1];
+        const page = await fetch(base);
+        const html = await page.text();
+        if (!page.ok || !html.includes("<script type=\"module\" src=\"page.js\">")) throw new Error(`index: ${page.status}`);
+        for (const name of ["page.js", "page.css", "vorne-worker.js"]) {
+            const file = await fetch(new URL(name, base), { headers: { "Accept-Encoding": "gzip" } });
+            await file.arrayBuffer();
+            if (!file.ok) throw new Error(`${name}: ${file.status}`);
+            console.log(name, file.headers.get("content-type"));
+        }' "$1"
+}
+
+# make web-report, one run: Lighthouse's three scores, the weight, the times.
+report_once() {
+    need wasm || return 77
+    need web || return 77
+    need_tree_build || return 77
+    make web-report RUNS=1 >"$tmp/report.out" 2>&1 </dev/null || { cat "$tmp/report.out"; fail "make web-report failed"; return 1; }
+    local expected
+    for expected in '^  performance +[0-9]+ ' '^  accessibility +[0-9]+ ' '^  best-practices +[0-9]+ ' \
+                    '^  the page without its script, as a floor: performance [0-9]+ ' \
+                    '^  total +[0-9.]+ kB, of which the engine [0-9.]+ kB$' '^  to a playable board +median [0-9.]+ ms' \
+                    '^  stop -> bestmove +median [0-9.]+ ms'; do
+        grep -Eq "$expected" "$tmp/report.out" || { cat "$tmp/report.out"; fail "no line /$expected/"; return 1; }
+    done
 }
 
 fuzz_briefly() {
@@ -396,6 +485,10 @@ entry 'make install' quick 'install_to_prefix'
 entry 'man -l docs/vorne.6' quick 'show_manual vorne.6 volta bench xboard protover'
 entry 'man -l docs/vorne-uci.6' quick 'show_manual vorne-uci.6 isready position searchmoves "Move Overhead"'
 entry 'make uci' quick 'build_uci'
+entry 'make web' slow 'build_web'
+entry 'make serve' slow 'serve_and_fetch "make serve"'
+entry 'make web-report' slow 'report_once'
+entry 'python3 -m http.server --directory build/web 8000' slow 'static_server "$line"'
 entry 'make latency' slow 'measure_latency'
 entry "printf '%s\\n' g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 >knights.txt" quick \
     'make_knights_file "$line"'

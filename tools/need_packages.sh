@@ -2,7 +2,7 @@
 # Installs the Debian packages that one job needs, and only those missing.
 #
 # Usage: tools/need_packages.sh PROFILE [PACKAGE...]
-#   PROFILE  play, quick, test, fuzz, match, pictures or wasm (see below);
+#   PROFILE  play, quick, test, fuzz, match, pictures, wasm or web (see below);
 #            PACKAGEs are needed as well (e.g. a match opponent).
 #
 # With everything present it does nothing and prints nothing. Otherwise it
@@ -16,7 +16,13 @@ set -eu
 build=(g++ cmake make)
 # graphviz and python3: the diagrams; xterm, xdotool, ImageMagick and a font:
 # the screenshot of a console game under Xvfb.
-pictures=("${build[@]}" graphviz python3 xvfb xterm xdotool imagemagick fonts-dejavu-core)
+# The web page: Node and npm build it (and run its browser test), Chromium
+# shows it. Some machines have a newer Node from elsewhere, with which
+# Debian's npm cannot be installed: the commands count, not the packages.
+web=(chromium)
+command -v node >/dev/null 2>&1 || web+=(nodejs)
+command -v npm >/dev/null 2>&1 || web+=(npm)
+pictures=("${build[@]}" graphviz python3 xvfb xterm xdotool imagemagick fonts-dejavu-core "${web[@]}")
 case ${1:-} in
     play) wanted=("${build[@]}") ;;
     quick) wanted=("${build[@]}" libgtest-dev) ;;
@@ -26,11 +32,12 @@ case ${1:-} in
     pictures) wanted=("${pictures[@]}") ;;
     # Emscripten, which brings Node and the JavaScript modules it runs.
     wasm) wanted=(cmake make emscripten) ;;
+    web) wanted=("${web[@]}") ;;
     # Every job's packages: the suite runs the README's commands too. groff
     # lints the manual page, man-db shows it, git fetches perf's baseline.
     test) wanted=("${pictures[@]}" libgtest-dev xboard fairymax phalanx polyglot groff man-db git
                   clang libclang-rt-14-dev emscripten) ;;
-    *) echo "usage: need_packages.sh play|quick|test|fuzz|match|pictures|wasm [PACKAGE...]" >&2; exit 2 ;;
+    *) echo "usage: need_packages.sh play|quick|test|fuzz|match|pictures|wasm|web [PACKAGE...]" >&2; exit 2 ;;
 esac
 shift
 wanted+=("$@")

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Regenerates the pictures of docs/architecture.md from their sources here:
 #   subsystems.dot, typed_move.dot, search_flow.dot, move_stack.dot,
-#   uci_threads.dot  (Graphviz)
+#   uci_threads.dot, web_page.dot  (Graphviz)
 #   board_mailbox.py  (a Python 3 script that writes board_mailbox.dot)
 # Each becomes NAME.svg and NAME.png, beside its source or in OUTPUT_DIR.
 # Usage: render.sh [OUTPUT_DIR]
@@ -16,7 +16,7 @@ here=$(pwd)
 command -v dot >/dev/null 2>&1 || { echo "render.sh: dot not found (apt-get install graphviz)" >&2; exit 1; }
 
 (cd "$out" && python3 "$here/board_mailbox.py")
-for name in subsystems board_mailbox typed_move search_flow move_stack uci_threads; do
+for name in subsystems board_mailbox typed_move search_flow move_stack uci_threads web_page; do
     source=$here/$name.dot
     [ "$name" = board_mailbox ] && source=$out/$name.dot
     dot -Tsvg "$source" -o "$out/$name.svg"

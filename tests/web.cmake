@@ -1,0 +1,18 @@
+# The page's game logic and UCI client under Node, against vorne-uci: the
+# page and the engine must agree on the rules. It installs the page's npm
+# packages when they are missing, which the browser test shares: one at a
+# time.
+add_test(NAME page.logic COMMAND ${CMAKE_CURRENT_LIST_DIR}/web/game_test.sh $<TARGET_FILE:vorne-uci>)
+set_tests_properties(page.logic PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RESOURCE_LOCK web_packages)
+
+# The web page in headless Chromium (tests/web/page_test.sh): games by
+# clicks, typed moves, set-up, analysis, files, storage, a phone's width,
+# the keyboard alone, the network cut. It builds build/web itself, in this
+# tree, so only the optimised build registers it; it runs alone, a browser
+# and the engine's worker being a machine's worth of work, and carries the
+# label "gui" that make quick leaves out.
+if(NOT VORNE_SANITIZE)
+  add_test(NAME page.browser COMMAND ${CMAKE_CURRENT_LIST_DIR}/web/page_test.sh)
+  set_tests_properties(page.browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS gui RUN_SERIAL TRUE
+                                          RESOURCE_LOCK web_packages)
+endif()

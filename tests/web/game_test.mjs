@@ -1,0 +1,173 @@
+// The page's game logic and UCI client under Node, the client driving the
+// native vorne-uci over pipes: the page must agree with the engine on which
+// positions are legal, end games where the rules end them, read every form
+// of typed move, and never take one search's bestmove for another's.
+// Usage: node tests/web/game_test.mjs VORNE_UCI
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { createInterface } from 'node:readline';
+import { Game, positionFromFen } from '../../web/page/game.js';
+import { UciClient, parseInfo } from '../../web/page/uci.js';
+
+const vorneUci = process.argv[2];
+
+// A UciClient on a fresh vorne-uci process; every line it writes is kept.
+function engine() {
+  const child = spawn(vorneUci, [], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const lines = createInterface({ input: child.stdout });
+  const heard = [];
+  lines.on('line', line => heard.push(line));
+  const client = new UciClient({ send: line => child.stdin.write(`${line}\n`), onLine: callback => lines.on('line', callback) });
+  return { client, heard, quit: () => { child.stdin.end('quit\n'); } };
+}
+
+test('the page refuses exactly the positions vorne-uci refuses, with a reason', async () => {
+  const table = [
+    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1', null],
+    ['4k3/8/8/8/8/8/8/4K2R w K - 3 40', null],
+    ['4k3/8/8/8/8/8/8/4K2R w K -', null],  // four fields
+    ['rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3', null],
+    ['8/8/8/8/8/8/8/8 w - - 0 1', 'ERR_EMPTY'],
+    ['4k3/8/8/8/8/8/8/4KK2 w - - 0 1', 'ERR_KINGS'],
+    ['4k3/4R3/8/8/8/8/8/4K3 w - - 0 1', 'ERR_OPPOSITE_CHECK'],
+    ['P3k3/8/8/8/8/8/8/4K3 w - - 0 1', 'ERR_PAWNS_ON_BACKRANK'],
+    ['4k3/8/8/8/8/8/8/4K3 w KQ - 0 1', 'ERR_CASTLING_HOME'],
+    ['4k3/8/8/8/8/8/8/4K3 w - e3 0 1', 'ERR_EP_SQUARE'],
+    ['4k3/8/8/8/8/8/8/4K3 x - - 0 1', 'ERR_TURN'],
+    ['4k3/8/8/8/8/8/8 w - - 0 1', 'ERR_BOARD'],
+    ['4k3/8/8/8/8/8/8/4K3 w - - x 1', 'ERR_HALFMOVES'],
+  ];
+  const { client, heard, quit } = engine();
+  await client.idle;
+  try {
+    for (const [fen, reason] of table) {
+      const page = positionFromFen(fen);
+      assert.equal(page.error ?? null, reason, fen);
+      // The engine, given the FEN the page would send (or the refused one).
+      heard.length = 0;
+      client.send(`position fen ${page.fen || fen}`);
+      await client.isReady();
+      const refused = heard.some(line => line.startsWith('info string position:'));
+      assert.equal(refused, reason !== null, `vorne-uci ${refused ? 'refuses' : 'takes'} ${fen}: ${heard.join(' | ')}`);
+    }
+  } finally {
+    quit();
+  }
+});
+
+test('endings: mate, stalemate, repetition by the full position, fifty moves, bare material', () => {
+  const start = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
+  const knights = ['g1f3', 'g8f6', 'f3g1', 'f6g8'];
+  const shuffle = ['e1f1', 'e8f8', 'f1e1', 'f8e8'];
+  const table = [
+    [start, ['f2f3', 'e7e5', 'g2g4', 'd8h4'], { reason: 'checkmate', winner: 'black' }],
+    ['7k/5Q2/6K1/8/8/8/8/8 b - - 0 1', [], { reason: 'stalemate', winner: null }],
+    [start, [...knights, ...knights.slice(0, 3)], null],
+    [start, [...knights, ...knights], { reason: 'repetition', winner: null }],
+    // Castling rights differ from the first time the pieces stood so: that
+    // one does not count, the third time without them does.
+    ['r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1', [...shuffle, ...shuffle], null],
+    ['r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1', [...shuffle, ...shuffle, ...shuffle], { reason: 'repetition', winner: null }],
+    ['4k3/8/8/8/8/8/8/4K2R w - - 98 80', ['h1h2'], null],
+    ['4k3/8/8/8/8/8/8/4K2R w - - 98 80', ['h1h2', 'e8d8'], { reason: 'fifty', winner: null }],
+    ['4k3/8/8/8/8/8/8/4KB2 w - - 0 1', [], { reason: 'material', winner: null }],
+    ['4k3/8/8/8/8/8/8/4KB1B w - - 0 1', [], { reason: 'material', winner: null }],  // bishops of one colour
+    ['4k3/8/8/8/8/8/8/4KBB1 w - - 0 1', [], null],  // of both colours: they can mate
+  ];
+  for (const [fen, moves, outcome] of table) {
+    const game = Game.restore(fen, moves);
+    assert.equal(game.length, moves.length, `all of ${moves.join(' ')} are legal from ${fen}`);
+    assert.deepEqual(game.outcome(), outcome, `${fen} ${moves.join(' ')}`);
+  }
+  // A resignation ends the game at its end only; a take-back undoes it.
+  const game = Game.restore(start, ['e2e4'], 'white');
+  assert.deepEqual(game.outcome(), { reason: 'resignation', winner: 'black' });
+  assert.equal(game.outcome(0), null);
+  game.truncate(0);
+  assert.equal(game.outcome(), null);
+});
+
+test('typed moves: coordinates in any case, SAN, castling either way, promotions', () => {
+  const table = [
+    ['start', 'e2e4', { uci: 'e2e4' }],
+    ['start', ' E2E4 ', { uci: 'e2e4' }],
+    ['start', 'Nf3', { uci: 'g1f3' }],
+    ['start', 'nf3', { uci: 'g1f3' }],
+    ['start', 'e4', { uci: 'e2e4' }],
+    ['start', 'e5', null],
+    ['start', 'e2e5', null],
+    ['start', 'Ke2', null],
+    ['castle', 'O-O', { uci: 'e1g1' }],
+    ['castle', '0-0-0', { uci: 'e1c1' }],
+    ['castle', 'e1g1', { uci: 'e1g1' }],
+    ['castle', 'e1h1', { uci: 'e1g1' }],  // the king onto its rook, as chessground may give it
+    ['promote', 'a7a8', { promote: ['a7', 'a8'] }],
+    ['promote', 'A7A8N', { uci: 'a7a8n' }],
+    ['promote', 'a8=Q', { uci: 'a7a8q' }],
+    ['promote', 'a8=R+', { uci: 'a7a8r' }],
+  ];
+  const fens = {
+    start: undefined,
+    castle: 'r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1',
+    promote: '8/P6k/7p/8/8/8/8/K7 w - - 0 1',
+  };
+  for (const [where, typed, expected] of table) {
+    assert.deepEqual(new Game(fens[where]).parseTyped(typed), expected, `${typed} in ${where}`);
+  }
+  // A promotion is never played without its piece.
+  assert.equal(new Game(fens.promote).play('a7a8'), false);
+});
+
+test('PGN: what the page writes, it reads back, from a set-up position too', () => {
+  const game = Game.restore('r3k2r/P6p/8/8/8/8/7P/R3K2R w KQkq - 0 1', ['e1g1', 'e8c8', 'a7a8q', 'c8d7']);
+  assert.deepEqual(game.sans, ['O-O', 'O-O-O', 'a8=Q+', 'Kd7']);
+  const pgn = game.toPgn([['Event', 'test'], ['White', 'a'], ['Black', 'b']]);
+  assert.match(pgn, /\[FEN "r3k2r\/P6p\/8\/8\/8\/8\/7P\/R3K2R w KQkq - 0 1"\]/);
+  assert.match(pgn, /\[Result "\*"\]/);
+  const { game: read } = Game.fromPgn(pgn);
+  assert.equal(read.startFen, game.startFen);
+  assert.deepEqual(read.ucis, game.ucis);
+  assert.deepEqual(Game.fromPgn('1. e4 e5 2. Ke3'), { error: 'ERR_PGN_MOVE', ply: 2, san: 'Ke3' });
+  assert.deepEqual(Game.fromPgn(''), { error: 'ERR_PGN_EMPTY' });
+  assert.deepEqual(Game.fromPgn('[Variant "Atomic"]\n\n1. e4 *'), { error: 'ERR_VARIANT' });
+  assert.deepEqual(Game.fromPgn('[FEN "4k3/8/8/8/8/8/8/4K3 w KQ - 0 1"]\n\n1. Kd2 *'), { error: 'ERR_CASTLING_HOME' });
+});
+
+test('info lines: figures, a score with its bound, a line; info string is none', () => {
+  assert.deepEqual(parseInfo('info depth 7 seldepth 9 score cp -35 lowerbound nodes 1200 nps 60000 time 20 pv e2e4 e7e5'),
+    { depth: 7, seldepth: 9, score: { cp: -35 }, nodes: 1200, nps: 60000, time: 20, pv: ['e2e4', 'e7e5'] });
+  assert.deepEqual(parseInfo('info depth 3 score mate -2 pv h2h3'), { depth: 3, score: { mate: -2 }, pv: ['h2h3'] });
+  assert.equal(parseInfo('info string position: two white kings; position unchanged'), null);
+  assert.equal(parseInfo('bestmove e2e4'), null);
+});
+
+test('the client against vorne-uci: a search, a stopped analysis, searches that overtake each other', async () => {
+  const { client, heard, quit } = engine();
+  try {
+    const depth = await client.search('position startpos moves e2e4', 'go depth 3');
+    assert.ok(Game.restore(undefined, ['e2e4']).legalUci(depth.bestmove), `bestmove ${depth.bestmove} is Black's`);
+    assert.equal(depth.info.depth, 3);
+    assert.ok(depth.info.pv.length >= 1 && depth.info.score);
+
+    // go infinite, then a new search: the first ends on stop with its own
+    // bestmove, the second one queued behind it is dropped, the last runs.
+    const infinite = client.search('position startpos', 'go infinite');
+    await new Promise(done => setTimeout(done, 200));
+    const dropped = client.search('position startpos moves d2d4', 'go depth 2');
+    const last = client.search('position fen 6k1/8/8/8/8/8/1R6/R5K1 w - - 0 1', 'go depth 4');
+    const stopped = await infinite;
+    assert.equal(stopped.stopped, true);
+    assert.ok(new Game().legalUci(stopped.bestmove), `the stopped search's ${stopped.bestmove} is White's first move`);
+    assert.deepEqual(await dropped, { cancelled: true });
+    const mate = await last;
+    assert.equal(mate.info.score.mate, 2);
+    assert.equal(heard.filter(line => line.startsWith('bestmove')).length, 3);
+
+    // Mated: no move.
+    const none = await client.search('position startpos moves f2f3 e7e5 g2g4 d8h4', 'go depth 2');
+    assert.equal(none.bestmove, null);
+  } finally {
+    quit();
+  }
+});

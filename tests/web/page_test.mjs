@@ -1,0 +1,441 @@
+// VORNE's page in a real browser, as a player uses it: games by clicks on
+// the board, typed moves, set-up, analysis, files, storage, a phone's width,
+// the keyboard alone, the network cut; no error in the console. It also
+// takes the README's screenshots, into PICTURES_DIR when that is set.
+// Usage: node tests/web/page_test.mjs [WEB_DIR]   (default build/web)
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import {
+  chessops, clickMove, launchChromium, moveList, root, shownPosition, sleep, squarePoint, startServer,
+  text, value, waitForMoves, waitForStatus,
+} from './browser.mjs';
+
+const webDir = resolve(process.argv[2] || join(root, 'build', 'web'));
+// Without PICTURES_DIR the screenshots are taken all the same, into a
+// scratch folder removed at the end.
+const scratch = process.env.PICTURES_DIR ? null : mkdtempSync(join(tmpdir(), 'vorne-pictures-'));
+const pictures = scratch || resolve(root, process.env.PICTURES_DIR);
+mkdirSync(pictures, { recursive: true });
+
+// Two rooks a move from the ladder mate: 1. Ra7 and, whatever Black does,
+// 2. Rb8 mates.
+const LADDER = '6k1/8/8/8/8/8/1R6/R5K1 w - - 0 1';
+// A pawn a step from promotion, far from both kings; Black's pawn keeps a
+// knight's promotion from being a draw by insufficient material.
+const PROMOTION = '8/P6k/7p/8/8/8/8/K7 w - - 0 1';
+
+let server, browser;
+const consoleErrors = [];
+
+before(async () => {
+  server = await startServer(webDir);
+  browser = await launchChromium();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+  if (scratch) rmSync(scratch, { recursive: true, force: true });
+});
+
+// A fresh page in a context of its own (its own storage); LANG sets the
+// browser's languages. close(page) ends the context.
+async function openPage({ width = 1280, height = 860, scale = 1, lang = 'en-GB' } = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(languages => {
+    Object.defineProperty(navigator, 'languages', { get: () => languages });
+    Object.defineProperty(navigator, 'language', { get: () => languages[0] });
+  }, [lang]);
+  page.on('console', message => {
+    if (message.type() === 'error') consoleErrors.push(`${page.url()}: ${message.text()}`);
+  });
+  page.on('pageerror', error => consoleErrors.push(`${page.url()}: ${error.message}`));
+  await page.setViewport({ width, height, deviceScaleFactor: scale });
+  await page.goto(server.url, { waitUntil: 'load' });
+  await page.waitForSelector('body[data-ready="board"]');
+  return page;
+}
+
+async function close(page) {
+  await page.browserContext().close();
+}
+
+// At the top of the page, the last move's animation over: ready for a picture.
+async function still(page) {
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await sleep(400);
+}
+
+async function engineReady(page) {
+  await page.waitForFunction(() => performance.getEntriesByName('vorne-engine-ready').length > 0, { timeout: 30000 });
+}
+
+async function setLevel(page, id) {
+  await page.select('#level', id);
+}
+
+async function setUp(page, fen) {
+  await page.$eval('#fen-in', (input, text) => { input.value = text; }, fen);
+  await page.click('#set-fen');
+}
+
+// A mate-in-one for the side to move in POS, as UCI, if there is one.
+function mateInOne(pos) {
+  for (const [from, targets] of pos.allDests()) {
+    for (const to of targets) {
+      const move = { from, to };
+      if (pos.board.pawn.has(from) && (to >> 3 === 0 || to >> 3 === 7)) move.promotion = 'queen';
+      const next = pos.clone();
+      next.play(move);
+      if (next.isCheckmate()) return chessops.makeUci(move);
+    }
+  }
+  return null;
+}
+
+// The ladder played out by clicks: the page must announce the mate.
+async function playLadder(page) {
+  await setUp(page, LADDER);
+  await waitForStatus(page, /Your move \(White\)/);
+  await clickMove(page, 'a1a7');
+  await waitForMoves(page, 2);
+  const mate = mateInOne(await shownPosition(page));
+  assert.ok(mate, 'after Ra7 White has a mate in one');
+  await clickMove(page, mate);
+  await waitForStatus(page, /Checkmate: White wins\./);
+  assert.equal((await moveList(page)).length, 3);
+  assert.ok(await page.$('cg-board square.check'), 'the mated king is highlighted');
+}
+
+test('a game from a set-up position, played by clicks to the mate the page announces', async () => {
+  const page = await openPage();
+  await engineReady(page);
+  await setLevel(page, 'beginner');
+  await playLadder(page);
+  // Over: the board takes no more moves, the game stays to be looked over.
+  await page.type('#move-input', 'Kf2');
+  await page.keyboard.press('Enter');
+  await waitForStatus(page, /The game is over/);
+  await page.click('#move-list button[data-ply="1"]');
+  await waitForStatus(page, /Looking at move 1\. Ra7/);
+  await close(page);
+});
+
+test('a game at the lowest level, played by clicks, resigned, exported and kept over a reload', async () => {
+  const page = await openPage();
+  await engineReady(page);
+  await setLevel(page, 'beginner');
+  await page.click('#new-white');
+  // Sensible first moves when they are legal, else the first legal move
+  // that does not end the game.
+  const wishes = ['e2e4', 'g1f3', 'f1c4', 'd2d3', 'b1c3', 'c1e3'];
+  const played = [];
+  for (let move = 0; move < 6; move++) {
+    await waitForStatus(page, /Your move \(White\)/);
+    const pos = await shownPosition(page);
+    const legal = [...pos.allDests()].flatMap(([from, targets]) => [...targets].map(to => chessops.makeUci({ from, to })));
+    const uci = wishes.find(wish => legal.includes(wish)) ||
+      legal.find(candidate => { const next = pos.clone(); next.play(chessops.parseUci(candidate)); return !next.isEnd(); });
+    played.push(uci);
+    await clickMove(page, uci);
+    await waitForMoves(page, 2 * move + 2);
+  }
+  const moves = await moveList(page);
+  await waitForStatus(page, /Your move \(White\)/);
+  assert.equal((await page.$$('cg-board square.last-move')).length, 2, "VORNE's last move is marked");
+  await still(page);
+  await page.screenshot({ path: join(pictures, 'web_game.png') });
+  await page.click('#resign');
+  await waitForStatus(page, /You resigned: Black wins\./);
+
+  // The PGN, read back by chessops: the same moves, the result, the level.
+  const pgn = await value(page, '#pgn-out');
+  const [game] = chessops.parsePgn(pgn);
+  assert.deepEqual([...game.moves.mainline()].map(node => node.san), moves);
+  assert.equal(game.headers.get('Result'), '0-1');
+  assert.equal(game.headers.get('Termination'), 'resignation');
+  assert.equal(game.headers.get('Black'), 'VORNE (Beginner: depth 1)');
+  assert.equal(game.headers.get('VorneLevel'), 'beginner, depth 1');
+  assert.equal(moves[0], 'e4');
+
+  // A reload brings back the game, its end, the side and the level.
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForSelector('body[data-ready="board"]');
+  assert.deepEqual(await moveList(page), moves);
+  await waitForStatus(page, /You resigned: Black wins\./);
+  assert.equal(await value(page, '#level'), 'beginner');
+  assert.equal(await value(page, '#pgn-out'), pgn);
+  await close(page);
+});
+
+test('moves: refused when illegal, promotion with its choice, typed in any form, taken back', async () => {
+  const page = await openPage();
+  await engineReady(page);
+  await setLevel(page, 'beginner');
+  await page.click('#new-white');
+  await waitForStatus(page, /Your move \(White\)/);
+  const start = await value(page, '#fen-out');
+
+  // A piece picked up shows where it may go.
+  const { x, y } = await squarePoint(page, 'g1');
+  await page.mouse.click(x, y);
+  await page.waitForSelector('cg-board square.move-dest');
+  assert.equal((await page.$$('cg-board square.move-dest')).length, 2, 'Ng1 has two squares: f3 and h3');
+  await page.mouse.click(x, y);
+
+  // An illegal click leaves the board as it was; an illegal typed move is named.
+  await clickMove(page, 'e2e5');
+  await sleep(300);
+  assert.equal(await value(page, '#fen-out'), start);
+  for (const typed of ['e2e5', 'Nf4', 'xyz']) {
+    await page.$eval('#move-input', input => { input.value = ''; });
+    await page.type('#move-input', typed);
+    await page.keyboard.press('Enter');
+    await waitForStatus(page, new RegExp(`Illegal move: ${typed}`));
+  }
+  assert.equal(await value(page, '#fen-out'), start);
+  assert.deepEqual(await moveList(page), []);
+
+  // SAN and coordinates in any case.
+  for (const [typed, san, plies] of [['Nf3', 'Nf3', 2], ['D2D4', 'd4', 4]]) {
+    await page.$eval('#move-input', input => { input.value = ''; });
+    await page.type('#move-input', typed);
+    await page.keyboard.press('Enter');
+    await waitForMoves(page, plies);
+    assert.equal((await moveList(page))[plies - 2], san);
+  }
+
+  // Take back: the player's move and VORNE's answer.
+  await waitForStatus(page, /Your move/);
+  await page.click('#take-back');
+  assert.deepEqual((await moveList(page)).length, 2);
+  await page.click('#take-back');
+  await waitForStatus(page, /Your move \(White\)/);
+  assert.deepEqual(await moveList(page), []);
+  assert.equal(await value(page, '#fen-out'), start);
+
+  // Promotion by clicks: the dialog offers the pieces; a knight is chosen.
+  await setUp(page, PROMOTION);
+  await waitForStatus(page, /Your move \(White\)/);
+  await clickMove(page, 'a7a8');
+  await page.waitForSelector('#promotion[open]');
+  await page.click('#promotion button[value="n"]');
+  await waitForMoves(page, 2);
+  assert.equal((await moveList(page))[0], 'a8=N');
+  assert.match(await value(page, '#pgn-out'), /1\. a8=N/);
+
+  // Typed without a piece: the same dialog; with one: no dialog.
+  await page.click('#take-back');
+  await waitForStatus(page, /Your move \(White\)/);
+  await page.type('#move-input', 'a7a8');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#promotion[open]');
+  await page.click('#promotion button[value="r"]');
+  await waitForMoves(page, 2);
+  assert.equal((await moveList(page))[0], 'a8=R');
+  await page.click('#take-back');
+  await waitForStatus(page, /Your move \(White\)/);
+  await page.type('#move-input', 'A7A8Q');
+  await page.keyboard.press('Enter');
+  await waitForMoves(page, 2);
+  assert.match((await moveList(page))[0], /^a8=Q/);
+  await close(page);
+});
+
+test('set-up: a legal FEN starts a game from it, others are refused with the reason', async () => {
+  const page = await openPage();
+  await engineReady(page);
+  const before = await value(page, '#fen-out');
+  const refusals = [
+    ['8/8/8/8/8/8/8/8 w - - 0 1', /board is empty/],
+    ['4k3/8/8/8/8/8/8/4K3 w KQ - 0 1', /castling rights without the king and rook at home/],
+    ['4k3/8/8/8/8/8/8/4KK2 w - - 0 1', /exactly one king/],
+    ['4k3/4R3/8/8/8/8/8/4K3 w - - 0 1', /side not to move is in check/],
+    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1', /board cannot be read/],
+    ['4k3/8/8/8/8/8/8/4K3 w - e3 0 1', /en-passant square/],
+  ];
+  for (const [fen, reason] of refusals) {
+    await page.$eval('#files-note', note => { note.textContent = ''; });
+    await setUp(page, fen);
+    await page.waitForFunction(() => /FEN refused/.test(document.getElementById('files-note').textContent));
+    assert.match(await text(page, '#files-note'), reason, fen);
+    assert.equal(await value(page, '#fen-out'), before, `the position stays after ${fen}`);
+  }
+  // A legal one, of four fields and Black to move: a new game from it, the
+  // player playing the side to move.
+  await setUp(page, '4k3/8/8/8/8/8/4P3/4K3 b - -');
+  await page.waitForFunction(() => /Position set up/.test(document.getElementById('files-note').textContent));
+  assert.equal(await value(page, '#fen-out'), '4k3/8/8/8/8/8/4P3/4K3 b - - 0 1');
+  assert.deepEqual(await moveList(page), []);
+  await waitForStatus(page, /Your move \(Black\)/);
+  assert.match(await value(page, '#pgn-out'), /\[FEN "4k3\/8\/8\/8\/8\/8\/4P3\/4K3 b - - 0 1"\]/);
+  await close(page);
+});
+
+test('analysis: started, followed through a step back, stopped', async () => {
+  const page = await openPage();
+  await engineReady(page);
+  await page.click('#new-white');
+  for (const [typed, plies] of [['e4', 2], ['Nf3', 4]]) {
+    await waitForStatus(page, /Your move \(White\)/);
+    await page.type('#move-input', typed);
+    await page.keyboard.press('Enter');
+    await waitForMoves(page, plies);
+  }
+  await page.click('#analyse');
+  await waitForStatus(page, /Analysing/);
+  const figures = async () => ({
+    score: await text(page, '#an-score'), depth: Number(await text(page, '#an-depth')), line: await text(page, '#an-line'),
+    fen: await value(page, '#fen-out'),
+  });
+  await page.waitForFunction(() => Number(document.getElementById('an-depth').textContent) >= 3, { timeout: 30000 });
+  let shown = await figures();
+  assert.match(shown.score, /^[+−]?\d+\.\d\d$|M\d/);
+  // White to move after 2 plies: the line starts with White's move number.
+  assert.match(shown.line, /^3\. \S+/);
+  assert.ok(await page.$('svg.cg-shapes line'), 'the best move has an arrow');
+  await still(page);
+  await page.screenshot({ path: join(pictures, 'web_analysis.png') });
+
+  // A step back: the position changes at once and the analysis follows it.
+  await page.click('#nav-prev');
+  await page.waitForFunction(f => document.getElementById('fen-out').value !== f, {}, shown.fen);
+  await page.waitForFunction(() => /^2… \S+/.test(document.getElementById('an-line').textContent) &&
+    Number(document.getElementById('an-depth').textContent) >= 2, { timeout: 30000 });
+  shown = await figures();
+  const pos = await shownPosition(page);
+  assert.equal(pos.turn, 'black');
+  const first = shown.line.split(' ')[1];
+  assert.ok(chessops.parseSan(pos, first), `${first} is a move of the shown position`);
+
+  // Stopped: the figures stay as they were, the arrow goes.
+  await page.click('#analyse');
+  await page.waitForFunction(() => /Analysis stopped/.test(document.getElementById('analysis-note').textContent));
+  const stopped = await figures();
+  await sleep(1000);
+  assert.deepEqual(await figures(), stopped);
+  assert.equal(await page.$('svg.cg-shapes line'), null);
+  assert.equal(await text(page, '#analyse'), 'Analyse');
+  await close(page);
+});
+
+test('a pasted PGN is loaded as the game', async () => {
+  const page = await openPage();
+  await engineReady(page);
+  const pgn = '[Event "?"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 {a comment} 4. Ba4 (4. Bxc6 dxc6) Nf6 *';
+  await page.$eval('#pgn-in', (area, value) => { area.value = value; }, pgn);
+  await page.click('#load-pgn');
+  await waitForMoves(page, 8);
+  assert.deepEqual(await moveList(page), ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5', 'a6', 'Ba4', 'Nf6']);
+  await page.$eval('#pgn-in', area => { area.value = '1. e4 e5 2. Ke3'; });
+  await page.click('#load-pgn');
+  await page.waitForFunction(() => /PGN refused: illegal move “Ke3” at ply 2/.test(document.getElementById('files-note').textContent));
+  assert.equal((await moveList(page)).length, 8);
+  await close(page);
+});
+
+test('a phone in portrait: everything fits, the board plays; Portuguese by the browser', async () => {
+  const page = await openPage({ width: 390, height: 844, scale: 2, lang: 'pt-PT' });
+  await engineReady(page);
+  assert.equal(await page.$eval('html', html => html.lang), 'pt-PT');
+  assert.equal(await text(page, '#moves-heading'), 'Lances');
+  const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+  assert.ok(overflow <= 0, `the page is ${overflow}px wider than the phone`);
+  const board = await page.$eval('#board', element => element.getBoundingClientRect().toJSON());
+  assert.ok(board.width >= 300 && board.left >= 0 && board.right <= 390, `board at ${JSON.stringify(board)}`);
+  await setLevel(page, 'beginner');
+  await page.click('#new-black');
+  await waitForMoves(page, 1);
+  await waitForStatus(page, /É a sua vez \(pretas\)/);
+  await clickMove(page, 'e7e5');
+  await waitForMoves(page, 3);
+  await waitForStatus(page, /É a sua vez/);
+  await still(page);
+  await page.screenshot({ path: join(pictures, 'web_phone.png') });
+  // The switch, then a reload: the chosen language stays.
+  await page.click('#language');
+  assert.equal(await text(page, '#moves-heading'), 'Moves');
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForSelector('body[data-ready="board"]');
+  assert.equal(await text(page, '#moves-heading'), 'Moves');
+  assert.equal((await moveList(page)).length, 3);
+  await close(page);
+});
+
+test('the keyboard alone: every control in reach, named for a screen reader, a game played', async () => {
+  const page = await openPage();
+  await engineReady(page);
+  // Tab through the page: the controls a player needs come in turn.
+  const reached = new Set();
+  for (let i = 0; i < 40; i++) {
+    await page.keyboard.press('Tab');
+    reached.add(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
+  }
+  for (const id of ['language', 'move-input', 'new-white', 'new-black', 'level', 'flip', 'resign', 'analyse',
+    'fen-in', 'set-fen', 'copy-pgn', 'download-pgn', 'pgn-in', 'load-pgn']) {
+    assert.ok(reached.has(id), `Tab never reaches #${id}`);
+  }
+  // Every control has a name a screen reader reads.
+  const unnamed = [];
+  const walk = node => {
+    if (['button', 'textbox', 'combobox'].includes(node.role) && !node.name?.trim()) unnamed.push(node.role);
+    (node.children || []).forEach(walk);
+  };
+  walk(await page.accessibility.snapshot({ interestingOnly: false }));
+  assert.deepEqual(unnamed, []);
+
+  // A game: focus the move field from the skip link, type, Enter.
+  await page.focus('#new-white');
+  await page.keyboard.press('Enter');
+  await page.focus('#move-input');
+  await page.keyboard.type('e2e4');
+  await page.keyboard.press('Enter');
+  await waitForMoves(page, 2);
+  await page.keyboard.type('Nf3');
+  await page.keyboard.press('Enter');
+  await waitForMoves(page, 4);
+  // Arrows step through the game from outside the field.
+  await page.focus('#flip');
+  await page.keyboard.press('ArrowLeft');
+  await waitForStatus(page, /Looking at move 2\. Nf3/);
+  await page.keyboard.press('Home');
+  await waitForStatus(page, /Looking at the start/);
+  await page.keyboard.press('End');
+  await waitForStatus(page, /Your move/);
+  // The promotion dialog by keys: Enter on its first choice, a queen.
+  await setUp(page, PROMOTION);
+  await page.focus('#move-input');
+  await page.keyboard.type('a7a8');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#promotion[open]');
+  assert.equal(await page.evaluate(() => document.activeElement.value), 'q');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  await waitForMoves(page, 2);
+  assert.equal((await moveList(page))[0], 'a8=R');
+  await close(page);
+});
+
+test('offline once loaded: a whole game and the analysis with the network cut', async () => {
+  const page = await openPage();
+  await engineReady(page);
+  await setLevel(page, 'beginner');
+  await page.setOfflineMode(true);
+  await playLadder(page);
+  await page.click('#nav-prev');
+  await page.click('#analyse');
+  await page.waitForFunction(() => Number(document.getElementById('an-depth').textContent) >= 2, { timeout: 30000 });
+  await page.click('#analyse');
+  await page.waitForFunction(() => /Analysis stopped/.test(document.getElementById('analysis-note').textContent));
+  await page.setOfflineMode(false);
+  await close(page);
+});
+
+test('no error in the browser console', () => {
+  assert.deepEqual(consoleErrors, []);
+  if (!scratch) console.log(`screenshots in ${pictures}`);
+});

@@ -1,0 +1,115 @@
+// A UCI client over any line transport: { send(line), onLine(callback) }.
+// The page gives it the engine's Web Worker, the Node test a vorne-uci
+// process. Searches run one at a time: a new one first stops the one that
+// runs and waits for its bestmove, so that no bestmove is taken for the
+// wrong position.
+
+// One "info" line as an object, or null for lines that carry no search
+// figures (info string, ...). Unknown words are skipped.
+export function parseInfo(line) {
+  const words = line.trim().split(/\s+/);
+  if (words[0] !== 'info' || words[1] === 'string') return null;
+  const info = {};
+  for (let i = 1; i < words.length; i++) {
+    const word = words[i];
+    if (word === 'pv') { info.pv = words.slice(i + 1); break; }
+    if (word === 'score') {
+      const kind = words[i + 1], value = Number(words[i + 2]);
+      if ((kind === 'cp' || kind === 'mate') && Number.isFinite(value)) info.score = { [kind]: value };
+      i += 2;
+      while (words[i + 1] === 'lowerbound' || words[i + 1] === 'upperbound') i++;
+    } else if (['depth', 'seldepth', 'nodes', 'nps', 'time', 'multipv', 'hashfull'].includes(word)) {
+      const value = Number(words[i + 1]);
+      if (Number.isFinite(value)) info[word] = value;
+      i++;
+    }
+  }
+  return info;
+}
+
+export class UciClient {
+  constructor(transport) {
+    this.transport = transport;
+    this.current = null;      // the search that runs: { resolve, onInfo, info }
+    this.generation = 0;      // bumped by stop(): queued searches from before it are dropped
+    this.waiters = [];        // [{ test, resolve }] for uciok and readyok
+    this.onMessage = null;    // info string lines, for the page to show
+    this.name = '';
+    transport.onLine(line => this.receive(line));
+    this.idle = this.handshake();
+  }
+
+  send(line) { this.transport.send(line); }
+
+  receive(line) {
+    for (const waiter of [...this.waiters]) {
+      if (waiter.test(line)) {
+        this.waiters.splice(this.waiters.indexOf(waiter), 1);
+        waiter.resolve(line);
+      }
+    }
+    if (line.startsWith('id name ')) this.name = line.slice(8).trim();
+    if (line.startsWith('info string ')) { this.onMessage?.(line.slice(12)); return; }
+    const search = this.current;
+    if (!search) return;
+    if (line.startsWith('bestmove')) {
+      this.current = null;
+      const move = line.split(/\s+/)[1];
+      search.resolve({ bestmove: move && move !== '0000' && move !== '(none)' ? move : null, info: search.info, stopped: search.stopping });
+      return;
+    }
+    const info = parseInfo(line);
+    if (info) {
+      // The last line of a search may carry only totals: keep its line and score.
+      search.info = { ...search.info, ...info };
+      search.onInfo?.(search.info);
+    }
+  }
+
+  expect(test) {
+    return new Promise(resolve => this.waiters.push({ test, resolve }));
+  }
+
+  async handshake() {
+    const uciok = this.expect(line => line === 'uciok');
+    this.send('uci');
+    await uciok;
+    await this.isReady();
+  }
+
+  // Resolves once the engine has answered isready.
+  async isReady() {
+    const ready = this.expect(line => line === 'readyok');
+    this.send('isready');
+    await ready;
+  }
+
+  // Searches POSITION (a "position ..." command) with GO ("go depth 5",
+  // "go infinite", ...). Resolves to { bestmove, info, stopped }, or to
+  // { cancelled: true } when a later search or stop() came first.
+  search(position, go, onInfo) {
+    this.stop();
+    const generation = this.generation;
+    const result = this.idle.then(() => {
+      if (generation !== this.generation) return { cancelled: true };
+      return new Promise(resolve => {
+        this.current = { resolve, onInfo, info: {}, stopping: false };
+        this.send(position);
+        this.send(go);
+      });
+    });
+    this.idle = result.then(() => {}, () => {});
+    return result;
+  }
+
+  // Stops the search that runs (its promise resolves with its bestmove) and
+  // drops those still queued. Resolves once the engine is idle.
+  stop() {
+    this.generation++;
+    if (this.current && !this.current.stopping) {
+      this.current.stopping = true;
+      this.send('stop');
+    }
+    return this.idle;
+  }
+}
