@@ -16,3 +16,13 @@ if(NOT VORNE_SANITIZE)
   set_tests_properties(page.browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS gui RUN_SERIAL TRUE
                                           RESOURCE_LOCK web_packages)
 endif()
+
+# The WebAssembly engine in headless Chromium, from a plain static server
+# (tests/web/engine_test.sh): each build in a Web Worker answers isready and
+# obeys stop during go infinite, and its bench counts the benchmark's nodes;
+# it prints the node rates beside native vorne-uci's. Alone, like the page's.
+if(NOT VORNE_SANITIZE)
+  add_test(NAME web.browser COMMAND ${CMAKE_CURRENT_LIST_DIR}/web/engine_test.sh $<TARGET_FILE:vorne-uci>)
+  set_tests_properties(web.browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS gui RUN_SERIAL TRUE
+                                         RESOURCE_LOCK web_packages)
+endif()

@@ -3,7 +3,8 @@
 # files, which it leaves alone. The npm packages (pinned in
 # web/package-lock.json) are installed into web/node_modules with npm ci
 # the first time and again whenever the lock file changes; their messages
-# go to OUT_DIR/npm-install.log, shown on failure. Quiet when all is there.
+# go to build/npm-install.log (not into OUT_DIR, which is published), shown
+# on failure. Quiet when all is there.
 # Usage: tools/build_page.sh [OUT_DIR]
 set -eu
 cd "$(dirname "$0")/.."
@@ -20,7 +21,8 @@ done
 installed=web/node_modules/.package-lock.json
 if [ ! -e "$installed" ] || [ web/package-lock.json -nt "$installed" ]; then
     echo "installing the page's npm packages (npm ci in web/) ..." >&2
-    log=$out/npm-install.log
+    mkdir -p build
+    log=build/npm-install.log
     if ! (cd web && npm ci --no-audit --no-fund) >"$log" 2>&1 </dev/null; then
         cat "$log" >&2
         echo "build_page.sh: npm ci failed; its messages are above and in $log" >&2
