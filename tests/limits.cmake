@@ -6,7 +6,7 @@ target_link_libraries(limits_tests PRIVATE test_support)
 gtest_discover_tests(limits_tests TEST_PREFIX limits. DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
 add_executable(fuzz_replay fuzz/replay.cpp fuzz/harness.cpp)
-target_link_libraries(fuzz_replay PRIVATE vorne_frontend uci_frontend)
+target_link_libraries(fuzz_replay PRIVATE vorne_console uci_frontend)
 foreach(front console xboard uci)
   add_test(NAME fuzz_replay.${front}
            COMMAND fuzz_replay ${front} ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus/${front}

@@ -19,7 +19,7 @@
 
 #include "eval/eval.h"
 #include "fen.h"
-#include "frontend/frontend.h"
+#include "console/console.h"
 #include "fuzz/harness.h"
 #include "rules/rules.h"
 #include "search/search_internal.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fen.h"
-#include "frontend/frontend.h"
+#include "console/console.h"
 #include "rules/rules_internal.h"
 #include "search/search.h"
 
@@ -45,13 +45,13 @@ std::vector<gen_entry> game_moves() { return {game_list, game_list + game_list_c
 bool same_bytes(const void *a, const void *b, size_t size) { return size == 0 || memcmp(a, b, size) == 0; }
 
 // Position, used history and the game's list, for "nothing changed" checks.
-struct frontend_state {
+struct game_view {
     position_snapshot position;
     std::vector<undo_entry> history;
     std::vector<gen_entry> list;
 
-    static frontend_state now() { return {take_snapshot(), used_history(), game_moves()}; }
-    bool operator==(const frontend_state &o) const {
+    static game_view now() { return {take_snapshot(), used_history(), game_moves()}; }
+    bool operator==(const game_view &o) const {
         return position == o.position && history.size() == o.history.size() &&
                same_bytes(history.data(), o.history.data(), history.size() * sizeof(undo_entry)) &&
                list.size() == o.list.size() &&
@@ -109,11 +109,11 @@ TEST(MatchUserMove, InitialPositionTexts) {
     for (const match_case &c : cases) {
         SCOPED_TRACE(std::string("'") + c.text + "'");
         ASSERT_TRUE(load_fen(START_FEN));
-        const frontend_state before = frontend_state::now();
+        const game_view before = game_view::now();
         const int result = match_user_move(c.text, 'N', 'B', 'R');
         if (c.expected_move == 0) {
             EXPECT_EQ(result, 0);
-            EXPECT_TRUE(frontend_state::now() == before);
+            EXPECT_TRUE(game_view::now() == before);
             continue;
         }
         EXPECT_EQ(result, 1);
@@ -149,10 +149,10 @@ TEST(MatchUserMove, RejectedMoveLeavesPositionHistoryAndListAlone) {
         ASSERT_TRUE(load_fen(c.fen));
         ASSERT_TRUE(play_moves(c.setup));
         ASSERT_GT(game_ply, 0);
-        const frontend_state before = frontend_state::now();
+        const game_view before = game_view::now();
         for (const char *letters : {"NBR", "nbr"}) {
             EXPECT_EQ(match_user_move(c.text, letters[0], letters[1], letters[2]), 0);
-            EXPECT_TRUE(frontend_state::now() == before);
+            EXPECT_TRUE(game_view::now() == before);
         }
     }
     // The position in check still takes its one good reply.
@@ -226,9 +226,9 @@ TEST_P(AnnounceResult, WritesExactlyThisLineAndChangesNothing) {
     const result_case &c = GetParam();
     ASSERT_TRUE(load_fen(c.fen));
     ASSERT_TRUE(play_moves(c.moves));
-    const frontend_state before = frontend_state::now();
+    const game_view before = game_view::now();
     EXPECT_EQ(announce(), c.line);
-    EXPECT_TRUE(frontend_state::now() == before);
+    EXPECT_TRUE(game_view::now() == before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -315,15 +315,15 @@ TEST(GameHistoryLimit, TypedMovesStopAt799SoTheProbeFitsInTheLastEntry) {
     ASSERT_EQ(game_ply, 799);
 
     // The 800th move is refused by both front ends' letters, changing nothing.
-    const frontend_state before = frontend_state::now();
+    const game_view before = game_view::now();
     const char *next = KNIGHTS_DANCE[799 % 4];
     EXPECT_EQ(match_user_move(next, 'N', 'B', 'R'), 0);
     EXPECT_EQ(match_user_move(next, 'n', 'b', 'r'), 0);
-    EXPECT_TRUE(frontend_state::now() == before);
+    EXPECT_TRUE(game_view::now() == before);
 
     // The probe runs in the last entry and takes it back.
     EXPECT_EQ(announce(), FIFTY_MOVES);
-    EXPECT_TRUE(frontend_state::now() == before);
+    EXPECT_TRUE(game_view::now() == before);
 
     // The refusal is the limit's: the move itself is legal here.
     int legal_reply = 0;
@@ -332,7 +332,7 @@ TEST(GameHistoryLimit, TypedMovesStopAt799SoTheProbeFitsInTheLastEntry) {
     ASSERT_NE(legal_reply, 0);
     EXPECT_EQ(make_move(legal_reply), 1);
     unmake_move();
-    EXPECT_TRUE(frontend_state::now() == before);
+    EXPECT_TRUE(game_view::now() == before);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fen.h"
-#include "frontend/frontend.h"
+#include "console/console.h"
 #include "rules/rules.h"
 #include "search/search_internal.h"
 

@@ -26,7 +26,7 @@ failed() {
 stamp=$dir/$program-build.stamp
 [ -e "$stamp" ] || stamp=$dir/$program
 if [ ! -x "$dir/$program" ] ||
-    [ -n "$(find CMakeLists.txt rules eval search frontend uci perf -newer "$stamp" -print -quit)" ]; then
+    [ -n "$(find CMakeLists.txt rules eval search console uci perf -newer "$stamp" -print -quit)" ]; then
     echo "building $program in $dir ..." >&2
 fi
 if [ ! -f "$dir/CMakeCache.txt" ]; then

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "frontend/frontend.h"
+#include "console/console.h"
 #include "rules/rules.h"
 #include "search/search.h"
 #include "uci/uci.h"
@@ -16,7 +16,7 @@ void reset_engine_state() {
     reset_rules_state();
     reset_eval_state();
     reset_search_state();
-    reset_frontend_state();
+    reset_console_state();
     reset_uci_state();
 }
 

@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "../rules/rules.h"
+#include "console_internal.h"
 #include "console.h"
-#include "frontend.h"
 
 static const char *const banner_lines[] = {
     "\n",

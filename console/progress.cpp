@@ -1,7 +1,7 @@
 // The search's progress as each front end prints it: the console table
 // (also the benchmark's) and xboard's thinking lines.
 #include "../rules/rules.h"
-#include "frontend.h"
+#include "console.h"
 
 void print_console_header() { printf("ply      nodes  score  pv\n"); }
 

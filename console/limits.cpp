@@ -1,7 +1,7 @@
 // The search limits as both front ends set them: "st", "sd" and "time".
 #include <climits>
 
-#include "frontend.h"
+#include "console.h"
 
 // Milliseconds per unit of "st" (the help calls the unit a second).
 static const int ST_UNIT_MS = 1500;

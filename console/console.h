@@ -1,4 +1,5 @@
-// Front ends: the console, xboard mode, the benchmark, and what they share.
+// vorne's front ends: the Portuguese console, xboard mode (which the
+// console switches to), the benchmark, and what they share.
 #pragma once
 
 #include <cstdio>
@@ -72,4 +73,4 @@ void set_clock_time(int centiseconds);
 search_limits current_limits();
 
 // Puts every variable above back to its state at program start.
-void reset_frontend_state();
+void reset_console_state();

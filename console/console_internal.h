@@ -1,4 +1,4 @@
-// Shared by the console's own files only.
+// Shared by the console's own files only: its play commands.
 #pragma once
 
 // Console play: the engine's move, the limit commands, take-back, typed moves.

@@ -1,6 +1,6 @@
 // The board diagram of the console and the benchmark.
 #include "../rules/rules.h"
-#include "frontend.h"
+#include "console.h"
 
 // [piece]: upper case for White; adding 32 gives Black's lower case.
 static const char piece_letter[] = "PNBRQK";

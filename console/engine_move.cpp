@@ -1,6 +1,6 @@
 // The engine's move, the same in both front ends: search, then play.
 #include "../rules/rules.h"
-#include "frontend.h"
+#include "console.h"
 
 int play_engine_move(search_reporter reporter) {
     int move = find_best_move(current_limits(), reporter).move;

@@ -1,6 +1,6 @@
 // The result lines of both front ends.
 #include "../rules/rules.h"
-#include "frontend.h"
+#include "console.h"
 
 // The line is not flushed here: xboard mode flushes after it.
 void announce_result() {

@@ -1,7 +1,7 @@
 // Console play: the engine's turn, "st", "sd", "volta" and typed moves.
 #include "../rules/rules.h"
+#include "console_internal.h"
 #include "console.h"
-#include "frontend.h"
 
 // Searches, then shows and plays the engine's move, or gives up playing.
 void engine_turn() {

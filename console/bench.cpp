@@ -1,6 +1,6 @@
 // The "bench" command: three timed searches of a fixed middle-game position.
 #include "../rules/rules.h"
-#include "frontend.h"
+#include "console.h"
 
 // Numerator of the speed line's "MIPS" figure, per millisecond of best time.
 static const float MIPS_PER_MS = 3744411.0f;

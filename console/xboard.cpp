@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "../rules/rules.h"
-#include "frontend.h"
+#include "console.h"
 
 // Searches and plays the engine's move; with none, the engine stops playing.
 static void engine_move() {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "../rules/rules.h"
-#include "frontend.h"
+#include "console.h"
 
 static int is_blank(int c) { return c != EOF && isspace(c); }
 static int is_digit(int c) { return c >= '0' && c <= '9'; }
