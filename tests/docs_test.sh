@@ -15,7 +15,7 @@ failures=0 checked=0
 while IFS='|' read -r _ step _ functions files _; do
     [[ $step =~ ^\ *[0-9]+\ *$ ]] || continue
     names=$(grep -o '`[a-z_][a-z_0-9]*`' <<<"$functions" | tr -d '`')
-    paths=$(grep -o '`[a-z_/]*\.cpp`' <<<"$files" | tr -d '`')
+    paths=$(grep -oE '`[a-z_/.-]*\.(cpp|js)`' <<<"$files" | tr -d '`')
     for name in $names; do
         checked=$((checked + 1))
         found=0
