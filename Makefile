@@ -38,7 +38,8 @@ GAMES ?= 40
 TC ?= 0:20+0.2
 # The games of every match are kept; the shell fills in the date.
 PGN ?= build/matches/$(ENGINE)-$(notdir $(firstword $(OPPONENT)))-$$(date +%Y%m%d-%H%M%S).pgn
-BASELINE ?= f098882
+# The baseline revision of make compare: the one perf/compare.sh names.
+BASELINE ?= $(shell cat perf/baseline_revision)
 RUNS ?= 5
 PICTURES_DIR ?= docs/images
 TRIES ?= 200
