@@ -64,11 +64,17 @@ sanitize:
 	@cmake --build $(SANITIZE) -j $(JOBS) 1>&2
 
 # Packages first, then the builds one after the other (one apt-get at a time).
+# The sanitizer suite runs even when the optimised one failed, so that one
+# run reports both; the target fails if either did.
 test:
 	@$(NEED) test
 	@$(MAKE) --no-print-directory release sanitize
-	ctest --test-dir $(RELEASE) $(CTEST_FLAGS)
-	ctest --test-dir $(SANITIZE) $(CTEST_FLAGS)
+	@failed=""; \
+	echo "ctest --test-dir $(RELEASE) $(CTEST_FLAGS)"; \
+	ctest --test-dir $(RELEASE) $(CTEST_FLAGS) || failed="the optimised suite"; \
+	echo "ctest --test-dir $(SANITIZE) $(CTEST_FLAGS)"; \
+	ctest --test-dir $(SANITIZE) $(CTEST_FLAGS) || failed="$${failed:+$$failed and }the sanitizer suite"; \
+	[ -z "$$failed" ] || { echo "make test: $$failed failed" >&2; exit 1; }
 
 # The labels "gui" and "slow" mark the XBoard games and the long commands.
 quick:
