@@ -39,7 +39,7 @@ tools/need_packages.sh bare
 
 # The mirror of this machine's apt sources (one-line or deb822 format).
 host_mirror() {
-    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
+    { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null || true; } |
         awk '/^deb / { for (i = 2; i <= NF; i++) if ($i ~ /^https?:/) { print $i; exit } }
              /^URIs:/ { print $2; exit }'
 }
