@@ -15,7 +15,8 @@
 # Environment:
 #   BARE_DIR  the work folder (default: a new one under /var/tmp). The bare
 #             system is kept there, in base/, and reused by later runs: delete
-#             it to start from a new debootstrap. Logs stay in BARE_DIR/logs.
+#             it to start from a new debootstrap. Each run of this script
+#             keeps its logs in BARE_DIR/logs/DATE-TIME/.
 #   MIRROR    the Debian mirror for debootstrap (default: the first one that
 #             this machine's apt sources name)
 #   REVISION  what to clone (default HEAD); committed work only
@@ -47,8 +48,10 @@ mirror=${MIRROR:-$(host_mirror)}
 [ -n "$mirror" ] || { echo "bare_machine.sh: no Debian mirror found: set MIRROR" >&2; exit 1; }
 
 work=${BARE_DIR:-$(mktemp -d /var/tmp/vorne-bare.XXXXXX)}
-mkdir -p "$work/logs"
+mkdir -p "$work"
 work=$(cd "$work" && pwd)
+logs=$work/logs/$(date +%Y%m%d-%H%M%S)
+mkdir -p "$logs"
 base=$work/base
 system=$work/system
 
@@ -82,12 +85,12 @@ in_chroot() { chroot "$system" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bi
 if [ ! -e "$base/.complete" ]; then
     rm -rf --one-file-system "$base"
     echo "debootstrap: a minimal bookworm into $base (from $mirror) ..." >&2
-    debootstrap --variant=minbase bookworm "$base" "$mirror" >"$work/logs/debootstrap.log" 2>&1 ||
-        { tail -n 20 "$work/logs/debootstrap.log" >&2; exit 1; }
+    debootstrap --variant=minbase bookworm "$base" "$mirror" >"$logs/debootstrap.log" 2>&1 ||
+        { tail -n 20 "$logs/debootstrap.log" >&2; exit 1; }
     cp -a "$base" "$system"
     mount_into "$system"
     in_chroot sh -c 'apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y git sudo' \
-        </dev/null >"$work/logs/base-packages.log" 2>&1 || { tail -n 20 "$work/logs/base-packages.log" >&2; exit 1; }
+        </dev/null >"$logs/base-packages.log" 2>&1 || { tail -n 20 "$logs/base-packages.log" >&2; exit 1; }
     # Then the lists go, as on a machine whose lists were never fetched.
     in_chroot sh -c 'apt-get clean; rm -rf /var/lib/apt/lists/*; useradd -m -s /bin/bash vorne' </dev/null
     echo 'vorne ALL=(ALL) NOPASSWD: ALL' >"$system/etc/sudoers.d/vorne"
@@ -106,7 +109,7 @@ packages() { chroot "${1:-$system}" dpkg-query -W -f='${db:Status-Status}\n' | g
 timed() {  # WHO NAME COMMAND
     local who=$1 name=$2 command=$3 home=/root user=() start end status=0
     [ "$who" = root ] || { home=/home/vorne; user=(runuser -u vorne --); }
-    local log=$work/logs/$run-$who-$name
+    local log=$logs/$run-$who-$name
     start=$(date +%s.%N)
     in_chroot "${user[@]}" env HOME="$home" bash -c "cd ~/vorne && $command" \
         </dev/null >"$log.out" 2>"$log.err" || status=$?
@@ -116,7 +119,7 @@ timed() {  # WHO NAME COMMAND
 }
 
 report() {  # WHO NAME PACKAGES_BEFORE
-    local log=$work/logs/$run-$1-$2 after
+    local log=$logs/$run-$1-$2 after
     after=$(packages)
     echo "$((after - $3))" >"$log.packages"
     printf '%-5s %-5s %-12s %8s s  %4s packages  exit %s  %s lines on stderr\n' "$run" "$1" "$2" \
@@ -124,7 +127,7 @@ report() {  # WHO NAME PACKAGES_BEFORE
 }
 
 echo "revision $(git log -1 --format='%h %s' "$revision" | cut -c1-70)"
-echo "bare system: $(packages "$base") packages; logs in $work/logs"
+echo "bare system: $(packages "$base") packages; logs in $logs"
 echo "run   who   what          time      installed"
 for run in $(seq "$runs"); do
     for who in $users; do
@@ -159,8 +162,8 @@ if [ "$runs" -gt 1 ]; then
     echo "medians of $runs runs:"
     for who in $users; do
         for name in play-first play-again check-first check-again; do
-            [ -e "$work/logs/1-$who-$name.seconds" ] || continue
-            cat "$work/logs/"*"-$who-$name.seconds" | sort -n |
+            [ -e "$logs/1-$who-$name.seconds" ] || continue
+            cat "$logs/"*"-$who-$name.seconds" | sort -n |
                 awk -v who="$who" -v name="$name" '{ t[NR] = $1 }
                     END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
                           printf "      %-5s %-12s %8.1f s\n", who, name, m }'
