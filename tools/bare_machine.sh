@@ -114,7 +114,7 @@ timed() {  # WHO NAME COMMAND
     in_chroot "${user[@]}" env HOME="$home" bash -c "cd ~/vorne && $command" \
         </dev/null >"$log.out" 2>"$log.err" || status=$?
     end=$(date +%s.%N)
-    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f", e - s }' >"$log.seconds"
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f\n", e - s }' >"$log.seconds"
     echo "$status" >"$log.status"
 }
 
