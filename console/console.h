@@ -21,12 +21,6 @@ extern FILE *input_stream;
 extern int time_budget_ms;
 extern int depth_limit;
 
-// Each front end's colour for the engine (EMPTY: it plays neither side), and
-// whether xboard mode posts its thinking.
-extern int console_engine_side;
-extern int xboard_engine_side;
-extern int xboard_post_mode;
-
 // ---- Functions -------------------------------------------------------------
 
 // Program start: banner, initial position, default limits, console loop.

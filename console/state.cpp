@@ -1,6 +1,7 @@
 // Every variable of the front ends, and the reset that puts them back to
 // their state at program start.
 #include "console.h"
+#include "console_internal.h"
 
 FILE *input_stream = stdin;
 int time_budget_ms;

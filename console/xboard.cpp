@@ -4,6 +4,7 @@
 
 #include "../rules/rules.h"
 #include "console.h"
+#include "console_internal.h"
 
 // Searches and plays the engine's move; with none, the engine stops playing.
 static void engine_move() {

@@ -16,7 +16,7 @@
 #include "fen.h"
 #include "rules/rules.h"
 #include "search/search.h"
-#include "uci/uci.h"
+#include "uci/uci_internal.h"  // the options and the log, which the tests set
 
 namespace {
 

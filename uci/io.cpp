@@ -4,7 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "uci.h"
+#include "uci_internal.h"
 
 // Output comes from the reader thread ("readyok") and from the search's
 // thread; a line is written whole, and the log takes it in the same order.

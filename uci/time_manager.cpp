@@ -10,7 +10,7 @@
 // go), so neither a few slow moves nor a GUI's own delays empty the clock.
 #include <climits>
 
-#include "uci.h"
+#include "uci_internal.h"
 
 // Moves a clock without "movestogo" is spread over, and the most a
 // "movestogo" is taken for.

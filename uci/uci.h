@@ -58,10 +58,6 @@ struct uci_search_hooks {
 
 // ---- State -----------------------------------------------------------------
 
-extern int move_overhead_ms;
-extern int uci_debug;          // "debug on": the time plan of each search as info strings
-extern char log_path[LOG_PATH_SIZE];  // empty: no log
-extern FILE *log_file;
 extern uci_search_hooks search_hooks;
 // 0 keeps the log closed whatever a command names: the fuzzers must not
 // write files, and the WebAssembly engine has none to write to.

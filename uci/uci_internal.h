@@ -4,6 +4,13 @@
 #include "uci.h"
 #include "words.h"
 
+// The options and the log: set by "setoption" and "debug", read by the time
+// manager, go and the writer.
+extern int move_overhead_ms;
+extern int uci_debug;                 // "debug on": the time plan of each search as info strings
+extern char log_path[LOG_PATH_SIZE];  // empty: no log
+extern FILE *log_file;
+
 // The last depth that go's reporter wrote and the first move of its line
 // (0: none yet), for the line written before bestmove.
 extern int reported_depth, reported_line_move;
