@@ -45,12 +45,15 @@ GAMES ?= 40
 TC ?= 0:20+0.2
 # The games of every match are kept; the shell fills in the date.
 PGN ?= $(BUILD)/matches/$(ENGINE)-$(notdir $(firstword $(OPPONENT)))-$$(date +%Y%m%d-%H%M%S).pgn
-BASELINE ?= f098882
+# The baseline revision of make compare: the one perf/compare.sh names.
+BASELINE ?= $(shell cat perf/baseline_revision)
 RUNS ?= 5
 PICTURES_DIR ?= docs/images
 TRIES ?= 200
 FLOOD ?= 0
 PREFIX ?= $(HOME)/.local
+# The builds that make test makes before it runs the suites.
+TEST_BUILDS ?= release sanitize tsan web
 # make serve's port; 0: any free one.
 PORT ?= 0
 
@@ -92,12 +95,21 @@ tsan:
 	@cmake --build $(TSAN) -j $(JOBS) --target vorne-uci uci_session_tests 1>&2
 
 # Packages first, then the builds one after the other (one apt-get at a time).
+# Every suite runs even when one before it failed, so that one run reports
+# them all; the target fails if any did. The thread suite is vorne-uci's
+# threads under ThreadSanitizer. (The test of this target builds nothing:
+# it sets TEST_BUILDS to no build.)
 test:
 	@$(NEED) test
-	@$(MAKE) --no-print-directory release sanitize tsan web
-	ctest --test-dir $(RELEASE) $(CTEST_FLAGS)
-	ctest --test-dir $(SANITIZE) $(CTEST_FLAGS)
-	ctest --test-dir $(TSAN) $(CTEST_FLAGS) -L threads
+	@$(if $(strip $(TEST_BUILDS)),$(MAKE) --no-print-directory $(TEST_BUILDS),true)
+	@failed=""; \
+	echo "ctest --test-dir $(RELEASE) $(CTEST_FLAGS)"; \
+	ctest --test-dir $(RELEASE) $(CTEST_FLAGS) || failed="the optimised suite"; \
+	echo "ctest --test-dir $(SANITIZE) $(CTEST_FLAGS)"; \
+	ctest --test-dir $(SANITIZE) $(CTEST_FLAGS) || failed="$${failed:+$$failed and }the sanitizer suite"; \
+	echo "ctest --test-dir $(TSAN) $(CTEST_FLAGS) -L threads"; \
+	ctest --test-dir $(TSAN) $(CTEST_FLAGS) -L threads || failed="$${failed:+$$failed and }the thread suite"; \
+	[ -z "$$failed" ] || { echo "make test: $$failed failed" >&2; exit 1; }
 
 # The labels "gui" and "slow" mark what needs an X server or a browser (the
 # XBoard games, the page in Chromium) and the long commands.

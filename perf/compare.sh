@@ -3,7 +3,8 @@
 #
 #   perf/compare.sh [BASELINE_REV] [RUNS]
 #
-# Builds the work tree's engine as `make run` does (build/release) and the
+# The baseline by default is the revision in perf/baseline_revision: the
+# first complete, straightforward version. Builds the work tree's engine as `make run` does (build/release) and the
 # baseline from its git revision with plain -O2 (a shallow clone first fetches
 # the history), then runs, alternately, the "bench" command (its own "Nodes
 # per second" figure) and a depth-5 perft of the initial position, RUNS times
@@ -12,7 +13,7 @@
 # be the published one kept in tests/perft_cases.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-baseline_rev=${1:-f098882}
+baseline_rev=${1:-$(cat perf/baseline_revision)}
 runs=${2:-5}
 case $runs in '' | *[!0-9]* | 0) echo "usage: perf/compare.sh [BASELINE_REV] [RUNS > 0]" >&2; exit 2 ;; esac
 scratch=$(mktemp -d)

@@ -2,7 +2,8 @@
 # The guide's step tables name, for each step, the function that does it and
 # its file: check that every such function is still defined in one of the
 # files named on its row, so the guide cannot drift from the code unseen.
-# Also check that the bench count is quoted alike, and lint the manual pages
+# Also check that the bench count and the baseline revision are quoted
+# alike, and lint the manual pages
 # when groff is installed.
 # Usage: docs_test.sh REPOSITORY_ROOT
 set -u
@@ -15,7 +16,7 @@ failures=0 checked=0
 while IFS='|' read -r _ step _ functions files _; do
     [[ $step =~ ^\ *[0-9]+\ *$ ]] || continue
     names=$(grep -o '`[a-z_][a-z_0-9]*`' <<<"$functions" | tr -d '`')
-    paths=$(grep -o '`[a-z_/]*\.cpp`' <<<"$files" | tr -d '`')
+    paths=$(grep -oE '`[a-z_/.-]*\.(cpp|h|js)`' <<<"$files" | tr -d '`')
     for name in $names; do
         checked=$((checked + 1))
         found=0
@@ -46,6 +47,14 @@ if [ -z "$bench" ] || [ -z "$quoted" ] || [ "$quoted" != "$bench" ]; then
     failures=$((failures + 1))
 else
     echo "bench count $bench quoted alike"
+fi
+
+# The baseline revision of the speed comparison stands in
+# perf/baseline_revision; the README quotes it as make compare's default.
+baseline=$(cat "$root/perf/baseline_revision")
+if ! grep -qF "\`BASELINE\` (\`$baseline\`" "$root/README.md"; then
+    echo "the README does not quote the baseline revision $baseline as make compare's default"
+    failures=$((failures + 1))
 fi
 
 if command -v groff >/dev/null; then

@@ -287,6 +287,50 @@ build_web() {
     [ ! -s "$tmp/web.out" ] || { cat "$tmp/web.out"; fail "the second make web was not silent"; }
 }
 
+# The WebAssembly engine under Node, as the README runs it: the README's own
+# line (a depth-6 answer after e2e4, which must be native vorne-uci's), and
+# the benchmark's node count.
+node_engine() {  # LINE
+    need wasm || return 77
+    need web || return 77
+    need_tree_build || return 77
+    make web >"$tmp/web.out" 2>&1 </dev/null || { cat "$tmp/web.out"; fail "make web failed"; return 1; }
+    local line=$1
+    eval "$line" >"$tmp/node.out" 2>"$tmp/node.err" </dev/null || { cat "$tmp/node.err"; fail "exit status $?"; return 1; }
+    case $line in
+        *bench*)
+            grep -qx "Nodes searched  : $(sed -n 's/^Nodes: //p' tests/transcripts/bench.out)" "$tmp/node.out" ||
+                fail "not the benchmark's node count: $(grep Nodes "$tmp/node.out")" ;;
+        *)
+            local native
+            native=$(printf 'position startpos moves e2e4\ngo depth 6\n' | build/release/vorne-uci | grep -v ' nps ' | grep '^bestmove')
+            [ -n "$native" ] && [ "$(grep '^bestmove' "$tmp/node.out")" = "$native" ] ||
+                fail "not native vorne-uci's answer ($native): $(tail -n 2 "$tmp/node.out")" ;;
+    esac
+}
+
+# The engine's measurements, in a short form: one round of the browser test,
+# and a few tries of the latency probe on the Node form.
+measure_web_engine() {  # LINE
+    need wasm || return 77
+    need web || return 77
+    need_tree_build || return 77
+    make web >"$tmp/web.out" 2>&1 </dev/null || { cat "$tmp/web.out"; fail "make web failed"; return 1; }
+    local line=${1/ 5/ 1}
+    case $line in
+        *engine_test*)
+            eval "$line" >"$tmp/measure.out" 2>&1 </dev/null || { tail -n 20 "$tmp/measure.out"; fail "the browser test failed"; return 1; }
+            grep -Eq '^ +chromium simd, warmed up +[0-9]+ nodes/s +[0-9]+% of native$' "$tmp/measure.out" ||
+                { tail -n 12 "$tmp/measure.out"; fail "no node rate for Chromium"; } ;;
+        *)
+            make latency TRIES=1 >/dev/null 2>&1 </dev/null || { fail "make latency failed"; return 1; }
+            line=${line/ 100/ 3}
+            eval "$line" >"$tmp/measure.out" 2>&1 </dev/null || { cat "$tmp/measure.out"; fail "the probe failed"; return 1; }
+            grep -Eq '^stop -> bestmove +median +[0-9.]+ ms +largest +[0-9.]+ ms +\(3 tries\)$' "$tmp/measure.out" ||
+                { cat "$tmp/measure.out"; fail "no line for stop"; } ;;
+    esac
+}
+
 # A serving command, in the background in a process group of its own: it
 # must print its address (or serve at URL), where a browser's requests get
 # the page, its script and the engine's worker, compressed where asked.
@@ -460,16 +504,17 @@ check_comparison() {  # OUTPUT
 # explain and stop, then with it, where it fetches the baseline and compares.
 compare_in_shallow_clone() {
     need play git || return 77
-    local clone=$tmp/shallow
+    local clone=$tmp/shallow baseline
+    baseline=$(cat "$root/perf/baseline_revision")
     git clone -q --depth 1 "file://$root" "$clone" 2>"$tmp/clone.err" || { cat "$tmp/clone.err"; fail "no clone"; return 1; }
     git -C "$clone" remote set-url origin "$tmp/nowhere"
-    if (cd "$clone" && perf/compare.sh f098882 1) >"$tmp/no_origin.out" 2>&1; then
+    if (cd "$clone" && perf/compare.sh "$baseline" 1) >"$tmp/no_origin.out" 2>&1; then
         fail "compared without the baseline"; return 1
     fi
     grep -q 'git fetch' "$tmp/no_origin.out" || { cat "$tmp/no_origin.out"; fail "no advice on what to fetch"; return 1; }
     [ ! -e "$clone/build" ] || fail "it built before it had the baseline" || return 1
     git -C "$clone" remote set-url origin "file://$root"
-    (cd "$clone" && perf/compare.sh f098882 1) >"$tmp/shallow.out" 2>&1 || { cat "$tmp/shallow.out"; fail "failed"; return 1; }
+    (cd "$clone" && perf/compare.sh "$baseline" 1) >"$tmp/shallow.out" 2>&1 || { cat "$tmp/shallow.out"; fail "failed"; return 1; }
     grep -q 'fetching the history' "$tmp/shallow.out" || { cat "$tmp/shallow.out"; fail "did not say it fetched"; return 1; }
     check_comparison "$tmp/shallow.out"
 }
@@ -498,6 +543,10 @@ entry 'man -l docs/vorne.6' quick 'show_manual vorne.6 volta bench xboard protov
 entry 'man -l docs/vorne-uci.6' quick 'show_manual vorne-uci.6 isready position searchmoves "Move Overhead"'
 entry 'make uci' quick 'build_uci'
 entry 'make web' slow 'build_web'
+entry "printf 'position startpos moves e2e4\\ngo depth 6\\n' | node build/web/vorne-uci.js" slow 'node_engine "$line"'
+entry 'node build/web/vorne-uci.js bench' slow 'node_engine "$line"'
+entry 'node tests/web/engine_test.mjs build/web build/release/vorne-uci 5' slow 'measure_web_engine "$line"'
+entry 'build/release/uci_latency "node build/web/vorne-uci.js" 100' slow 'measure_web_engine "$line"'
 entry 'make serve' slow 'serve_and_fetch "make serve"'
 entry 'make web-report' slow 'report_once'
 entry 'python3 -m http.server --directory build/web 8000' slow 'static_server "$line"'

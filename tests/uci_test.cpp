@@ -402,6 +402,19 @@ TEST(UciGo, BestmoveIsLegalOrNone) {
     EXPECT_EQ(output.find(" pv"), std::string::npos) << output;
 }
 
+// A search stopped before it chose a move falls back on the first legal move
+// in generation order: the same position gives the same move, whatever was
+// searched before.
+TEST(UciGo, FallbackMoveIsTheSameWhateverCameBefore) {
+    for (const char *before : {"", "go depth 4\n", "go depth 3 searchmoves h2h4\n", "position fen 8/8/8/8/8/8/8/K1k5 w - -\n"}) {
+        SCOPED_TRACE(before);
+        run_uci(std::string("position startpos\n") + before);
+        EXPECT_EQ(bestmove_of(run_uci("position startpos\ngo nodes 1\n", false)), "a2a3");
+        run_uci(std::string("position startpos\n") + before);
+        EXPECT_EQ(bestmove_of(run_uci("position startpos moves e2e4\ngo nodes 1 searchmoves g8f6 a7a6\n", false)), "g8f6");
+    }
+}
+
 TEST(UciGo, BadWordsAreReportedAndTheSearchRunsAllTheSame) {
     std::string output = run_uci("position startpos\ngo depth x wtime 1e3 fast depth 2\n");
     std::vector<std::string> lines = lines_of(output);

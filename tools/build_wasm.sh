@@ -9,6 +9,7 @@ set -eu
 cd "$(dirname "$0")/.."
 dir=${1:-build/wasm}
 web=${2:-build/web}
+shown=$web
 jobs=${3:-2}
 log=$dir/wasm-build.log
 mkdir -p "$dir" "$web"
@@ -25,12 +26,16 @@ failed() {
 # where only Debian's own Node looks by default.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 
-if [ ! -f "$web/vorne-engine-simd.js" ] ||
-    [ -n "$(find CMakeLists.txt rules eval search uci web/engine -newer "$web/vorne-engine-simd.js" -print -quit)" ]; then
-    echo "building the WebAssembly engine in $web ..." >&2
+# A note only when there may be something to compile: a source changed since
+# the last build of ours.
+stamp=$dir/wasm-build.stamp
+if [ ! -f "$web/vorne-engine-simd.js" ] || [ ! -e "$stamp" ] ||
+    [ -n "$(find CMakeLists.txt rules eval search uci web/engine -newer "$stamp" -print -quit)" ]; then
+    echo "building the WebAssembly engine in $shown ..." >&2
 fi
 if [ ! -f "$dir/CMakeCache.txt" ]; then
     emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVORNE_WEB_DIR="$web" \
         </dev/null >>"$log" 2>&1 || failed
 fi
 cmake --build "$dir" -j "$jobs" </dev/null >>"$log" 2>&1 || failed
+touch "$stamp"

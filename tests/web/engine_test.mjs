@@ -5,6 +5,10 @@
 // 100 ms (median of the tries); bench counts the benchmark's nodes. Then
 // the figures, each build's bench beside native vorne-uci's and the Node
 // form's, measured in turn: node rates, stop delays, the time to uciok.
+// A WebAssembly engine starts in a quick compiler and moves its busiest
+// functions to the optimising one while it runs: each round runs bench
+// three times in one engine, and reports the first (a fresh engine) and the
+// last (warmed up).
 //
 // Usage: node tests/web/engine_test.mjs [WEB_DIR [VORNE_UCI [ROUNDS [TRIES]]]]
 //   (defaults: build/web, build/release/vorne-uci, 1 round of bench, 20 tries)
@@ -89,14 +93,24 @@ async function driveWorker(script, tries, benchRuns) {
   }
 }
 
-function benchRate(command, args, env) {
-  const output = execFileSync(command, args, { env: { ...process.env, ...env }, encoding: 'latin1' });
-  return Number(output.match(/^Nodes\/second +: (\d+)$/m)[1]);
+// The node rates of the bench commands of one run of the program, in order.
+function benchRates(command, args, input, env) {
+  const output = execFileSync(command, args, { input, env: { ...process.env, ...env }, encoding: 'latin1' });
+  return [...output.matchAll(/^Nodes\/second +: (\d+)$/gm)].map((match) => Number(match[1]));
 }
+const BENCH_RUNS = 3;
+const benches = 'bench\n'.repeat(BENCH_RUNS) + 'quit\n';
 
 const server = await startServer(web);
 const browser = await launchChromium();
-const figures = { native: [], 'node simd': [], 'node plain': [], 'chromium simd': [], 'chromium plain': [] };
+const figures = { native: [] };
+for (const form of ['node simd', 'node plain', 'chromium simd', 'chromium plain'])
+  for (const when of ['fresh', 'warmed up']) figures[`${form}, ${when}`] = [];
+const record = (form, rates) => {
+  if (rates.length !== BENCH_RUNS) return;
+  figures[`${form}, fresh`].push(rates[0]);
+  figures[`${form}, warmed up`].push(rates[BENCH_RUNS - 1]);
+};
 try {
   const page = await browser.newPage();
   const errors = [];
@@ -130,13 +144,12 @@ try {
 
   // Node rates side by side, in turn, so that the machine's load falls on all.
   for (let round = 0; round < rounds; ++round) {
-    figures.native.push(benchRate(native, ['bench']));
-    figures['node simd'].push(benchRate('node', [join(web, 'vorne-uci.js'), 'bench']));
-    figures['node plain'].push(benchRate('node', [join(web, 'vorne-uci.js'), 'bench'], { VORNE_NO_SIMD: '1' }));
+    figures.native.push(...benchRates(native, [], 'bench\nquit\n'));
+    record('node simd', benchRates('node', [join(web, 'vorne-uci.js')], benches));
+    record('node plain', benchRates('node', [join(web, 'vorne-uci.js')], benches, { VORNE_NO_SIMD: '1' }));
     for (const [form, script] of [['simd', 'vorne-worker.js'], ['plain', 'vorne-worker.js?nosimd']]) {
-      const result = round === 0 && runs[form] && !runs[form].error ? runs[form]
-        : await page.evaluate(driveWorker, script, 0, 1);
-      if (!result.error) figures[`chromium ${form}`].push(result.nps[0]);
+      const result = await page.evaluate(driveWorker, script, 0, BENCH_RUNS);
+      if (!result.error) record(`chromium ${form}`, result.nps);
     }
   }
   check(errors.length === 0, `no error in the browser's console${errors.length ? ': ' + errors.join('; ') : ''}`);
@@ -150,7 +163,7 @@ console.log(`bench node rates, median of ${rounds} round(s):`);
 for (const [name, rates] of Object.entries(figures)) {
   if (rates.length === 0) continue;
   const rate = median(rates);
-  console.log(`     ${name.padEnd(15)} ${String(Math.round(rate)).padStart(9)} nodes/s  ` +
+  console.log(`     ${name.padEnd(26)} ${String(Math.round(rate)).padStart(9)} nodes/s  ` +
     `${(100 * rate / nativeRate).toFixed(0).padStart(3)}% of native`);
 }
 if (failures.length) {
