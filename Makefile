@@ -7,6 +7,7 @@
 #                  (vorne-uci's threads under ThreadSanitizer too, and the
 #                  WebAssembly engine under Node)
 #   make quick     the optimised build's tests, without the GUI and slow ones
+#                  (the labels "gui" and "slow")
 #   make fuzz      fuzz the three front ends, FUZZ_SECONDS each (default 60)
 #   make match     a match in XBoard: ENGINE, OPPONENT, GAMES, TC (time control), PGN
 #   make compare   speed against BASELINE (a revision), RUNS runs each
@@ -19,15 +20,21 @@
 #   make serve     make web, then serve build/web on localhost and print the address
 #   make web-report  the page measured: Lighthouse (3 runs), its weight, its load time
 # TESTS=REGEX runs only the matching tests (ctest -R) in test and quick.
+# BUILD=DIR puts every build folder (release, sanitize, tsan, wasm, web, ...)
+# under DIR instead of build: the README's test runs make test in a scratch
+# one, leaving the builds whose tests are running alone.
 # Set-up and build messages go to stderr, so `make run < game.txt` prints only
 # what the engine writes.
 
 JOBS ?= 2
-RELEASE := build/release
-SANITIZE := build/sanitize
-TSAN := build/tsan
-WASM := build/wasm
-WEB := build/web
+BUILD ?= build
+RELEASE := $(BUILD)/release
+SANITIZE := $(BUILD)/sanitize
+TSAN := $(BUILD)/tsan
+WASM := $(BUILD)/wasm
+WEB := $(BUILD)/web
+# A build folder's path from /, for what is printed or passed on.
+absolute = $(if $(filter /%,$(1)),$(1),$(CURDIR)/$(1))
 NEED := tools/need_packages.sh
 CTEST_FLAGS = --output-on-failure -j $(JOBS) $(if $(TESTS),-R '$(TESTS)')
 
@@ -37,7 +44,7 @@ OPPONENT ?= fairymax
 GAMES ?= 40
 TC ?= 0:20+0.2
 # The games of every match are kept; the shell fills in the date.
-PGN ?= build/matches/$(ENGINE)-$(notdir $(firstword $(OPPONENT)))-$$(date +%Y%m%d-%H%M%S).pgn
+PGN ?= $(BUILD)/matches/$(ENGINE)-$(notdir $(firstword $(OPPONENT)))-$$(date +%Y%m%d-%H%M%S).pgn
 # The baseline revision of make compare: the one perf/compare.sh names.
 BASELINE ?= $(shell cat perf/baseline_revision)
 RUNS ?= 5
@@ -58,19 +65,20 @@ engine:
 	@tools/build_engine.sh $(RELEASE) $(JOBS)
 
 run: engine
-	@./$(RELEASE)/vorne
+	@$(if $(filter /%,$(RELEASE)),,./)$(RELEASE)/vorne
 
 # vorne-uci alone, quietly, the same way; its path is what a GUI wants.
 uci:
 	@$(NEED) play
 	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne-uci
-	@echo "$(CURDIR)/$(RELEASE)/vorne-uci"
+	@echo "$(call absolute,$(RELEASE))/vorne-uci"
 
 # Everything, tests included: (re)configures when the tests are not set up.
+# The web engine's tests find make web's output in $(WEB).
 release:
 	@$(NEED) quick
 	@grep -qs '^BUILD_TESTING:BOOL=ON$$' $(RELEASE)/CMakeCache.txt || \
-	    cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON 1>&2
+	    cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVORNE_WEB_DIR="$(call absolute,$(WEB))" 1>&2
 	@cmake --build $(RELEASE) -j $(JOBS) 1>&2
 
 sanitize:
@@ -103,7 +111,8 @@ test:
 	ctest --test-dir $(TSAN) $(CTEST_FLAGS) -L threads || failed="$${failed:+$$failed and }the thread suite"; \
 	[ -z "$$failed" ] || { echo "make test: $$failed failed" >&2; exit 1; }
 
-# The labels "gui" and "slow" mark the XBoard games and the long commands.
+# The labels "gui" and "slow" mark what needs an X server or a browser (the
+# XBoard games, the page in Chromium) and the long commands.
 quick:
 	@$(NEED) quick
 	@$(MAKE) --no-print-directory release
@@ -157,4 +166,4 @@ web-report: web
 	node tests/web/measure_page.mjs $(WEB) $(if $(filter command line,$(origin RUNS)),$(RUNS),3)
 
 clean:
-	rm -rf build
+	rm -rf $(BUILD)

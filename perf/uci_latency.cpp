@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/engine_pipe.h"
+#include "../tests/support/engine_pipe.h"
 
 using steady = std::chrono::steady_clock;
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "eval/eval.h"
-#include "fen.h"
 #include "rules/rules.h"
+#include "support/positions.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The game API: set-ups (the checked FEN loader above all), moves at the
-// root, and coordinate text both ways.
+// root, coordinate text both ways with typed moves as the front ends take
+// them, and the game history's last entries.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,32 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "fen.h"
+#include "console/console.h"
 #include "rules/rules_internal.h"
 #include "search/search.h"
+#include "support/positions.h"
+#include "support/vorne_output.h"
 
 namespace {
 
 std::vector<gen_entry> game_moves() { return {game_list, game_list + game_list_count}; }
 
-// The game as the front ends see it: position, used history, the game's list.
-struct game_snapshot {
-    position_snapshot position;
-    std::vector<undo_entry> history;
-    std::vector<gen_entry> list;
-
-    static game_snapshot now() {
-        return {take_snapshot(), {game_history, game_history + game_ply}, game_moves()};
-    }
-    bool operator==(const game_snapshot &o) const {
-        return position == o.position && history.size() == o.history.size() &&
-               std::equal(history.begin(), history.end(), o.history.begin(),
-                          [](const undo_entry &a, const undo_entry &b) { return memcmp(&a, &b, sizeof a) == 0; }) &&
-               list.size() == o.list.size() &&
-               std::equal(list.begin(), list.end(), o.list.begin(),
-                          [](const gen_entry &a, const gen_entry &b) { return a.move == b.move; });
-    }
-};
 
 // The game's list holds exactly the moves generation gives for the position now.
 void expect_game_list_current() {
@@ -228,6 +213,245 @@ TEST(GameText, EveryLegalMoveReadsBackFromItsText) {
         }
         EXPECT_GT(legal, 0);
     }
+}
+
+// A move's code from its squares' text, its promotion piece and its flags.
+int code(const char *from, const char *to, int promote, int bits) {
+    return encode_move(square_of(from), square_of(to), promote, bits);
+}
+
+// A typed move as the front ends take it, with their promotion letters: the
+// move the text names, played. 1, or 0 with nothing changed.
+int match_user_move(const char *text, char knight, char bishop, char rook) {
+    int move = text_to_move(text, knight, bishop, rook);
+    return move != 0 && play_move(move);
+}
+
+TEST(MoveToText, WritesSquaresAndALowerCasePromotionLetter) {
+    struct text_case {
+        int move;
+        const char *text;
+    };
+    const text_case cases[] = {
+        {code("e2", "e4", 0, 24), "e2e4"},
+        {code("e7", "e8", KNIGHT, 48), "e7e8n"},
+        {code("e7", "e8", BISHOP, 48), "e7e8b"},
+        {code("e7", "e8", ROOK, 48), "e7e8r"},
+        {code("e7", "e8", QUEEN, 48), "e7e8q"},
+        {code("b2", "a1", KNIGHT, 49), "b2a1n"},
+        {code("a8", "h1", 0, 0), "a8h1"},
+        {code("h1", "a8", 0, 1), "h1a8"},
+        {code("e1", "c1", 0, MF_CASTLE), "e1c1"},
+    };
+    for (const text_case &c : cases) EXPECT_STREQ(move_to_text(c.move), c.text);
+}
+
+// ---- Typed moves: text_to_move and play_move ---------------------------------
+
+TEST(MatchUserMove, InitialPositionTexts) {
+    struct match_case {
+        const char *text;
+        int expected_move;  // 0: refused
+    };
+    const match_case cases[] = {
+        {"e2e4", code("e2", "e4", 0, 24)},
+        {"e2e4Q", code("e2", "e4", 0, 24)},  // a fifth letter counts for promotions only
+        {"g1f3", code("g1", "f3", 0, 0)},
+        {"e2e5", 0},
+        {"e2", 0},
+        {"e2e", 0},
+        {"", 0},
+        {"i8a6", 0},
+        {"E2E4", 0},
+        {"e2E4", 0},
+        {"e0e4", 0},
+        {"e2e9", 0},
+        {"e1g1", 0},  // listed, refused by make_move: pieces stand in between
+    };
+    for (const match_case &c : cases) {
+        SCOPED_TRACE(std::string("'") + c.text + "'");
+        ASSERT_TRUE(load_fen(START_FEN));
+        const game_snapshot before = game_snapshot::now();
+        const int result = match_user_move(c.text, 'N', 'B', 'R');
+        if (c.expected_move == 0) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(game_snapshot::now() == before);
+            continue;
+        }
+        EXPECT_EQ(result, 1);
+        ASSERT_EQ(game_ply, 1);
+        EXPECT_EQ(game_history[0].move, c.expected_move);
+        EXPECT_EQ(side_to_move, BLACK);
+        const int to = move_to(c.expected_move);
+        EXPECT_EQ(square_color[to], WHITE);
+        EXPECT_EQ(square_color[move_from(c.expected_move)], EMPTY);
+    }
+}
+
+TEST(MatchUserMove, RejectedMoveLeavesPositionHistoryAndListAlone) {
+    struct reject_case {
+        const char *fen;
+        const char *setup;
+        const char *text;
+    };
+    const char *const in_check = "e2e4 f7f6 d1h5";  // Black to move, in check from h5
+    const reject_case cases[] = {
+        {START_FEN, in_check, "a7a6"},  // leaves the check standing
+        {START_FEN, in_check, "e8f7"},  // king onto an attacked square
+        {START_FEN, in_check, "a7a2"},  // no such move
+        {START_FEN, in_check, "E7E5"},
+        {START_FEN, in_check, "i8a6"},
+        {START_FEN, in_check, "g7"},
+        {"r5k1/8/8/8/8/8/8/R3K2R b KQ - 0 1", "a8e8", "e1g1"},  // castling out of check
+        {"r5k1/8/8/8/8/8/8/R3K2R b KQ - 0 1", "a8e8", "e1c1"},
+        {"4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "e1d1 e8d8 d1e1 d8e8", "e2c3"},  // pinned knight
+    };
+    for (const reject_case &c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.setup + " " + c.text);
+        ASSERT_TRUE(load_fen(c.fen));
+        ASSERT_TRUE(play_moves(c.setup));
+        ASSERT_GT(game_ply, 0);
+        const game_snapshot before = game_snapshot::now();
+        for (const char *letters : {"NBR", "nbr"}) {
+            EXPECT_EQ(match_user_move(c.text, letters[0], letters[1], letters[2]), 0);
+            EXPECT_TRUE(game_snapshot::now() == before);
+        }
+    }
+    // The position in check still takes its one good reply.
+    ASSERT_TRUE(load_fen(START_FEN));
+    ASSERT_TRUE(play_moves(in_check));
+    EXPECT_EQ(match_user_move("g7g6", 'N', 'B', 'R'), 1);
+}
+
+TEST(MatchUserMove, PromotionLetterIsTheCallersAndDefaultsToQueen) {
+    struct promotion_case {
+        const char *fen;
+        const char *text;
+        const char *letters;  // the caller's knight, bishop and rook letters
+        int piece;
+        int bits;
+    };
+    const char *const e7_pawn = "k7/4P3/8/8/8/8/8/4K3 w - - 0 1";
+    const char *const b7_pawn = "n1b1k3/1P6/8/8/8/8/8/4K3 w - - 0 1";
+    const promotion_case cases[] = {
+        // Console letters.
+        {e7_pawn, "e7e8", "NBR", QUEEN, 48},
+        {e7_pawn, "e7e8q", "NBR", QUEEN, 48},
+        {e7_pawn, "e7e8N", "NBR", KNIGHT, 48},
+        {e7_pawn, "e7e8B", "NBR", BISHOP, 48},
+        {e7_pawn, "e7e8R", "NBR", ROOK, 48},
+        {e7_pawn, "e7e8n", "NBR", QUEEN, 48},
+        {e7_pawn, "e7e8x", "NBR", QUEEN, 48},
+        // Xboard letters.
+        {e7_pawn, "e7e8n", "nbr", KNIGHT, 48},
+        {e7_pawn, "e7e8b", "nbr", BISHOP, 48},
+        {e7_pawn, "e7e8r", "nbr", ROOK, 48},
+        {e7_pawn, "e7e8N", "nbr", QUEEN, 48},
+        {e7_pawn, "e7e8", "nbr", QUEEN, 48},
+        // Three promotion targets share one pawn.
+        {b7_pawn, "b7a8R", "NBR", ROOK, 49},
+        {b7_pawn, "b7c8b", "nbr", BISHOP, 49},
+        {b7_pawn, "b7b8", "NBR", QUEEN, 48},
+        {b7_pawn, "b7b8N", "NBR", KNIGHT, 48},
+    };
+    for (const promotion_case &c : cases) {
+        // A search in between, which reorders its own lists, changes nothing.
+        for (bool searched : {false, true}) {
+            SCOPED_TRACE(std::string(c.text) + " with " + c.letters + (searched ? ", after a search" : ""));
+            ASSERT_TRUE(load_fen(c.fen));
+            if (searched) find_best_move(search_limits{2, NO_TIME_LIMIT_MS}, nullptr);
+            const int to = square_of(c.text + 2);
+            ASSERT_EQ(match_user_move(c.text, c.letters[0], c.letters[1], c.letters[2]), 1);
+            EXPECT_EQ(square_color[to], WHITE);
+            EXPECT_EQ(square_piece[to], c.piece);
+            ASSERT_EQ(game_ply, 1);
+            EXPECT_EQ(game_history[0].move, encode_move(square_of(c.text), to, c.piece, c.bits));
+        }
+    }
+}
+
+// ---- The game history's last entries ----------------------------------------
+
+TEST(GameHistoryLimit, TypedMovesStopAt799SoTheProbeFitsInTheLastEntry) {
+    ASSERT_TRUE(load_fen(START_FEN));
+    testing::internal::CaptureStdout();  // the dance announces draws on the way
+    int accepted = 0;
+    for (int ply = 0; ply < GAME_HISTORY_SIZE - 1; ++ply) {
+        if (!match_user_move(KNIGHTS_DANCE[ply % 4], 'N', 'B', 'R')) break;
+        ++accepted;
+        announce_result();
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(accepted, 799);
+    ASSERT_EQ(game_ply, 799);
+
+    // The 800th move is refused by both front ends' letters, changing nothing.
+    const game_snapshot before = game_snapshot::now();
+    const char *next = KNIGHTS_DANCE[799 % 4];
+    EXPECT_EQ(match_user_move(next, 'N', 'B', 'R'), 0);
+    EXPECT_EQ(match_user_move(next, 'n', 'b', 'r'), 0);
+    EXPECT_TRUE(game_snapshot::now() == before);
+
+    // The probe runs in the last entry and takes it back.
+    EXPECT_EQ(announce(), FIFTY_MOVES);
+    EXPECT_TRUE(game_snapshot::now() == before);
+
+    // The refusal is the limit's: the move itself is legal here.
+    int legal_reply = 0;
+    for (const gen_entry &entry : game_moves())
+        if (entry.move == code("f6", "g8", 0, 0)) legal_reply = entry.move;
+    ASSERT_NE(legal_reply, 0);
+    EXPECT_EQ(make_move(legal_reply), 1);
+    unmake_move();
+    EXPECT_TRUE(game_snapshot::now() == before);
+}
+
+// Knight moves out and back: plies of a game that never ends by itself.
+std::string knight_shuffle_lines(int plies) {
+    static const char *const cycle[4] = {"b1c3", "b8c6", "c3b1", "c6b8"};
+    std::string lines;
+    for (int ply = 0; ply < plies; ++ply) lines += std::string(cycle[ply % 4]) + "\n";
+    return lines;
+}
+
+// The text after the first error line for word, where a test's marker stands.
+std::string output_after_marker(const std::string &output, const std::string &word) {
+    size_t at = output.find(xboard_error(word));
+    EXPECT_NE(at, std::string::npos) << "no marker in the output";
+    return at == std::string::npos ? "" : output.substr(at + xboard_error(word).size());
+}
+
+TEST(GameHistoryLimit, XboardTakesThe799thPlyThenRefusesMovesAndTheEngineFindsNone) {
+    // 798 plies leave White to move with the knights on c3 and c6.
+    std::string output = xboard_output(knight_shuffle_lines(798) +
+                                       "limit\n"
+                                       "c3b1\n"    // ply 799: still accepted
+                                       "c6b8\n"    // legal, but the history is full
+                                       "go\n"      // the engine takes Black: no move
+                                       "hint\n"    // no move either, so nothing
+                                       "e7e5\n"    // refused as well
+                                       "quit\n");
+    EXPECT_EQ(output_after_marker(output, "limit"),
+              FIFTY_MOVES + xboard_error("c6b8") + xboard_error("e7e5"));
+    EXPECT_EQ(game_ply, 799);
+    EXPECT_EQ(side_to_move, BLACK);
+}
+
+TEST(GameHistoryLimit, XboardEngineMovesAtPly798AndIsThenRefusedLikeTheGui) {
+    std::string output = xboard_output(knight_shuffle_lines(798) +
+                                       "limit\n"
+                                       "go\n"     // the engine plays White's 799th ply
+                                       "c6b8\n"   // then Black's move is refused
+                                       "quit\n");
+    // Every reply at ply 799 is a static evaluation, so which move the
+    // engine picks is the evaluation's business; only the shape is checked.
+    std::string tail = output_after_marker(output, "limit");
+    ASSERT_GE(tail.size(), 10u) << tail;
+    EXPECT_TRUE(is_engine_move_line(tail.substr(0, 10))) << tail;
+    std::string rest = tail.substr(10);
+    if (rest.compare(0, FIFTY_MOVES.size(), FIFTY_MOVES) == 0) rest = rest.substr(FIFTY_MOVES.size());
+    EXPECT_EQ(rest, xboard_error("c6b8"));
+    EXPECT_EQ(game_ply, 799);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fen.h"
 #include "rules/rules.h"
 #include "search/search_internal.h"
+#include "support/positions.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Deaths provoked in real XBoard matches (tests/dying_engine.sh kills an
-# engine with SIGSEGV at a chosen moment), and how the match test and
-# strength/run_match.sh take them: a game that the peer ended by dying is
-# not counted and is played again, twice at most; a death of VORNE fails the
-# test at once. Short games: 4 s + 0.1 s a move.
+# Deaths provoked in real XBoard matches (tests/support/dying_engine.sh
+# kills an engine with SIGSEGV at a chosen moment), and how the match test
+# and strength/run_match.sh take them: a game that the peer ended by dying
+# is not counted and is played again, twice at most; a death of VORNE fails
+# the test at once. Short games: 4 s + 0.1 s a move.
 #
 # Usage: peer_deaths_xboard_test.sh VORNE_BINARY
 # Exit status 77 (a skip for CTest) when xboard, Xvfb or fairymax is missing.
@@ -18,7 +18,7 @@ for tool in xboard Xvfb fairymax; do
 done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-dying=$root/tests/dying_engine.sh
+dying=$root/tests/support/dying_engine.sh
 failures=0
 
 # Runs a case: its output must match every pattern that starts with "+",

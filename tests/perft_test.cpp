@@ -2,15 +2,30 @@
 // read from perft_cases.txt (perf/compare.sh checks its count there too).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "fen.h"
 #include "rules/rules.h"
+#include "support/positions.h"
 
 namespace {
+
+// Leaf count of the legal move tree to depth.
+uint64_t perft(int depth) {
+    if (depth == 0) return 1;
+    gen_entry list[MAX_GENERATED_MOVES];
+    int count = generate_moves(list, MAX_GENERATED_MOVES);
+    uint64_t nodes = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!make_move(list[i].move)) continue;
+        nodes += perft(depth - 1);
+        unmake_move();
+    }
+    return nodes;
+}
 
 struct perft_case {
     std::string name;

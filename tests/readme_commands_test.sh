@@ -9,7 +9,8 @@
 #
 # Usage: readme_commands_test.sh REPOSITORY_ROOT VORNE GROUP
 #   GROUP  coverage, quick, gui (needs an X server: Xvfb) or slow (builds,
-#          matches, fuzzing; runs make and ./check again, on a test filter)
+#          matches, fuzzing; runs ./check, make test and make quick on one
+#          test, in a scratch build folder)
 # An entry whose packages are missing is skipped; when every entry of the
 # group is skipped the exit status is 77, a skip for CTest. The commands run
 # in this tree, with the engine of build/release, which must be VORNE.
@@ -74,21 +75,32 @@ play_silently() {
     [ ! -s "$tmp/err" ] || fail "the second run wrote to stderr: $(head -3 "$tmp/err")"
 }
 
-# make test, make quick and ./check, run again on one test: the summary line
-# of ctest must appear once for each build it runs the tests of. (That ctest
-# writes its own Testing/Temporary/LastTest.log in build/release, over the
-# log of the ctest run that started this test.)
+# ./check, make test and make quick, each on a filter of one fast test (not
+# this one), in a scratch build folder of their own (BUILD=): the first of
+# them builds everything there from nothing, the others find it built, as
+# they would one after the other in a fresh clone. The summary line of ctest
+# must appear once for each build it runs the tests of, from the scratch
+# folder; the builds of this tree, whose ctest may be running this test, must
+# be left as they were, results and logs included.
+scratch_build=$tmp/build
 run_filtered_suite() {  # PROFILE BUILDS COMMAND...
     local profile=$1 builds=$2
     shift 2
     need "$profile" || return 77
-    need_tree_build || return 77
-    [ "$builds" = 1 ] || [ -f build/sanitize/CMakeCache.txt ] ||
-        skip "no sanitizer build yet (make test makes one)" || return 77
-    "$@" TESTS='^docs\.functions$' >"$tmp/suite" 2>&1 </dev/null || { cat "$tmp/suite"; fail "exit status $?"; return 1; }
-    local passed
+    local folder kept=()
+    for folder in build/release build/sanitize build/tsan; do
+        [ -d "$folder" ] && kept+=("$folder")
+    done
+    touch "$tmp/before_suite"
+    "$@" BUILD="$scratch_build" TESTS='^docs\.functions$' >"$tmp/suite" 2>&1 </dev/null ||
+        { cat "$tmp/suite"; fail "exit status $?"; return 1; }
+    local passed touched
     passed=$(count "$tmp/suite" '^100% tests passed, 0 tests failed out of 1$')
-    [ "$passed" = "$builds" ] || { cat "$tmp/suite"; fail "$passed passing ctest runs, expected $builds"; }
+    [ "$passed" = "$builds" ] || { cat "$tmp/suite"; fail "$passed passing ctest runs, expected $builds"; return 1; }
+    [ "$(count "$tmp/suite" "^Test project $scratch_build/(release|sanitize)\$")" = "$builds" ] ||
+        { cat "$tmp/suite"; fail "the tests did not run in $scratch_build"; return 1; }
+    [ "${#kept[@]}" = 0 ] || touched=$(find "${kept[@]}" -newer "$tmp/before_suite" -print -quit)
+    [ -z "${touched:-}" ] || fail "it wrote into this tree's builds: $touched"
 }
 
 # make install into a scratch prefix: both programs, which start like this
@@ -492,16 +504,17 @@ check_comparison() {  # OUTPUT
 # explain and stop, then with it, where it fetches the baseline and compares.
 compare_in_shallow_clone() {
     need play git || return 77
-    local clone=$tmp/shallow
+    local clone=$tmp/shallow baseline
+    baseline=$(cat "$root/perf/baseline_revision")
     git clone -q --depth 1 "file://$root" "$clone" 2>"$tmp/clone.err" || { cat "$tmp/clone.err"; fail "no clone"; return 1; }
     git -C "$clone" remote set-url origin "$tmp/nowhere"
-    if (cd "$clone" && perf/compare.sh f098882 1) >"$tmp/no_origin.out" 2>&1; then
+    if (cd "$clone" && perf/compare.sh "$baseline" 1) >"$tmp/no_origin.out" 2>&1; then
         fail "compared without the baseline"; return 1
     fi
     grep -q 'git fetch' "$tmp/no_origin.out" || { cat "$tmp/no_origin.out"; fail "no advice on what to fetch"; return 1; }
     [ ! -e "$clone/build" ] || fail "it built before it had the baseline" || return 1
     git -C "$clone" remote set-url origin "file://$root"
-    (cd "$clone" && perf/compare.sh f098882 1) >"$tmp/shallow.out" 2>&1 || { cat "$tmp/shallow.out"; fail "failed"; return 1; }
+    (cd "$clone" && perf/compare.sh "$baseline" 1) >"$tmp/shallow.out" 2>&1 || { cat "$tmp/shallow.out"; fail "failed"; return 1; }
     grep -q 'fetching the history' "$tmp/shallow.out" || { cat "$tmp/shallow.out"; fail "did not say it fetched"; return 1; }
     check_comparison "$tmp/shallow.out"
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fen.h"
 #include "rules/rules_internal.h"
+#include "support/positions.h"
 
 namespace {
 

@@ -1,17 +1,28 @@
-// Search: alpha-beta, capture search, move ordering, the deadline and the
+// Search: alpha-beta, capture search, move ordering, the limits of its
+// tables and of the depth and time it is given, the deadline and the
 // iterative-deepening driver with its progress output.
+//
+// A write past the end of a table is caught by the sanitizer build, whose
+// AddressSanitizer guards every global array; the limit tests drive the
+// search up to each end so that such a write would happen if a bound were
+// missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "fen.h"
 #include "console/console.h"
+#include "eval/eval.h"
 #include "rules/rules.h"
 #include "search/search_internal.h"
+#include "support/positions.h"
+#include "support/transcript_figures.h"
+#include "support/vorne_output.h"
 
 namespace {
 
@@ -347,7 +358,7 @@ TEST(SearchOrdering, HistoryScoreSaturates) {
     EXPECT_EQ(on_pv_path, 0);  // the child's empty line ended the variation
 }
 
-// ---- Limits ----------------------------------------------------------------------
+// ---- Limits of the tables ---------------------------------------------------------
 
 // A node whose moves do not fit in what is left of the move stack returns the
 // static score, like a node at the ply limit, and writes nothing past the end.
@@ -418,6 +429,169 @@ TEST(SearchLimits, FullHistoryAtRootYieldsNoMove) {
               "  2          2    -13 \n");
     EXPECT_EQ(pv_table[0][0], 0);
     EXPECT_EQ(game_ply, 799);
+}
+
+// Best of -evaluate() over the legal moves: the root's score when every
+// child node ends at once with its static evaluation.
+int one_ply_score() {
+    std::vector<int> moves(MAX_GENERATED_MOVES);
+    moves.resize(legal_moves(moves.data()));
+    int best = -MATE_SCORE;
+    for (int move : moves) {
+        make_move(move);
+        best = std::max(best, -evaluate());
+        unmake_move();
+    }
+    return best;
+}
+
+// For calling a node directly at ply, its moves listed from list_start in
+// the move stack: counters from zero, the clock far from its deadline.
+void prepare_node_at(int ply, int list_start) {
+    node_count = 0;
+    on_pv_path = 0;
+    search_deadline_ms = (int)((uint32_t)get_ms() + (uint32_t)NO_TIME_LIMIT_MS);
+    search_ply = ply;
+    move_list_start[ply] = list_start;
+}
+
+struct table_edge {
+    const char *what;
+    int ply;
+    int list_start;
+    bool children_static;  // true: the root list fits and its children end at once
+};
+
+// Depth 3 from the start position without castling rights (castling entries
+// are listed from the rights alone, so with them the list has 22), with the
+// root's list placed at the given ply and stack index: 20 moves, no captures.
+void start_without_castling_rights() {
+    ASSERT_TRUE(load_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"));
+}
+const table_edge TABLE_EDGES[] = {
+    {"room for exactly the root's 20 moves", 0, MOVE_STACK_SIZE - 20, true},
+    {"one entry short of the root's list", 0, MOVE_STACK_SIZE - 19, false},
+    {"no room at all", 0, MOVE_STACK_SIZE, false},
+    {"root at ply 62, children at the last ply", PLY_LIMIT - 2, 0, true},
+    {"root at the last ply", PLY_LIMIT - 1, 0, false},
+};
+
+TEST(TableLimits, SearchNodesWithoutRoomReturnTheStaticEvaluation) {
+    for (const table_edge &edge : TABLE_EDGES) {
+        SCOPED_TRACE(edge.what);
+        start_without_castling_rights();
+        int expected = edge.children_static ? one_ply_score() : evaluate();
+        position_snapshot before = take_snapshot();
+
+        prepare_node_at(edge.ply, edge.list_start);
+        int score = alpha_beta(-MATE_SCORE, MATE_SCORE, 3);
+
+        EXPECT_EQ(score, expected);
+        EXPECT_EQ(search_ply, edge.ply);
+        search_ply = 0;
+        EXPECT_TRUE(take_snapshot() == before);
+        // A root that could not search records no line.
+        if (!edge.children_static) {
+            EXPECT_EQ(pv_len[edge.ply], edge.ply);
+        }
+        if (edge.ply == 0) {
+            EXPECT_LE(move_list_start[1], MOVE_STACK_SIZE);
+        }
+    }
+}
+
+TEST(TableLimits, CaptureSearchWithoutRoomStandsPat) {
+    // White's pawn takes a free queen when there is room to list the capture.
+    ASSERT_TRUE(load_fen("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1"));
+    int stand_pat = evaluate();
+
+    prepare_node_at(0, MOVE_STACK_SIZE - 1);
+    EXPECT_GT(capture_search(-MATE_SCORE, MATE_SCORE), stand_pat);
+
+    prepare_node_at(0, MOVE_STACK_SIZE);
+    EXPECT_EQ(capture_search(-MATE_SCORE, MATE_SCORE), stand_pat);
+    move_list_start[0] = 0;
+}
+
+TEST(TableLimits, FullHistoryScoresStayAtTheirCeiling) {
+    // The ceiling leaves room for the principal-variation bonus; a search
+    // that rewards every move must neither pass it nor wrap around.
+    const int ceiling = INT_MAX - PV_BONUS;
+    ASSERT_TRUE(load_fen(START_FEN));
+    for (auto &row : history_score)
+        for (int &score : row) score = ceiling;
+    memset(pv_table, 0, sizeof pv_table);
+    std::vector<int> moves(MAX_GENERATED_MOVES);
+    ASSERT_GT(legal_moves(moves.data()), 0);
+    pv_table[0][0] = moves[0];  // followed, so it gets the bonus
+
+    prepare_node_at(0, 0);
+    on_pv_path = 1;
+    alpha_beta(-MATE_SCORE, MATE_SCORE, 2);
+    for (auto &row : history_score)
+        for (int score : row) ASSERT_EQ(score, ceiling);
+}
+
+// ---- The extremes of depth and time ---------------------------------------------
+
+TEST(SearchLimits, ZeroOrNegativeBudgetsStillGiveAMoveAndNoDepthGivesNone) {
+    // A budget at or below 0 is over at the first clock poll (node 1024),
+    // after two finished iterations here; no depth at all finds nothing.
+    // -2147482500 ms lies just inside the int range: its deadline is still
+    // behind the clock at that poll.
+    for (const char *limit : {"st 0", "st -1", "st -1431655", "time 0", "time -5"}) {
+        SCOPED_TRACE(limit);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(is_engine_move_line(xboard_output(std::string(limit) + "\ngo\n")));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    }
+    for (const char *limit : {"sd 0", "sd -1", "sd -2147483648"}) {
+        SCOPED_TRACE(limit);
+        // No move: the engine stops playing, so White's typed move stands alone.
+        EXPECT_EQ(xboard_output(std::string(limit) + "\ngo\ne2e4\ne2e4\n"), xboard_error("e2e4"));
+    }
+}
+
+const char STALEMATE_LINES[] =
+    "e2e3\na7a5\nd1h5\na8a6\nh5a5\nh7h5\nh2h4\na6h6\na5c7\nf7f6\n"
+    "c7d7\ne8f7\nd7b7\nd8d3\nb7b8\nd3h7\nb8c8\nf7g6\nc8e6\n";
+
+TEST(SearchLimits, LargestDepthAtARootWithoutMovesEndsByMateOrTheClock) {
+    // Why the depth loop cannot overflow: a mated root scores a mate in
+    // iteration 1 and the loop stops; a stalemated root scores 0 every time,
+    // and the loop stops when depth reaches depth_limit, testing before it
+    // adds 1, so depth never goes past INT_MAX. That stalemate would take
+    // 2^31 iterations, so the test caps the time; a mated root needs no cap.
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(xboard_output("force\nf2f3\ne7e5\ng2g4\nd8h4\nsd 2147483647\ngo\nquit\n"),
+              "0-1 {Pretas dao Mate}\n");
+    EXPECT_EQ(xboard_output(std::string("force\n") + STALEMATE_LINES + "sd 2147483647\ngo\nquit\n",
+                            INT_MAX, 300),
+              "1/2-1/2 {empatam}\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+TEST(SearchLimits, CheckExtensionAtTheLargestDepthDoesNotOverflow) {
+    // White is in check and its one legal move repeats the game, so every
+    // iteration ends at once and sd 2147483647 would reach this depth after
+    // about two hours. The sanitizer build reports an overflow if the check
+    // extension adds 1 to it.
+    ASSERT_TRUE(load_fen("k7/8/8/8/8/7q/P7/7K w - - 0 1"));
+    ASSERT_TRUE(play_moves("h1g1 h3g3 g1h1 g3h3"));
+    ASSERT_TRUE(side_in_check(WHITE));
+    node_count = 0;  // two nodes: no clock poll
+    on_pv_path = 0;
+    EXPECT_EQ(alpha_beta(-MATE_SCORE, MATE_SCORE, INT_MAX), 0);
+    EXPECT_EQ(pv_table[0][0], encode_move(63, 62, 0, 0));  // h1g1
+}
+
+TEST(SearchLimits, BudgetsNearTheBottomOfTheRangeStopAtTheFirstPoll) {
+    // st -1431655 gives -2147482500 ms. Added to the start time it would
+    // wrap to a deadline weeks ahead once the first poll comes more than
+    // about a second late; every budget of 0 or less must mean "now".
+    ASSERT_TRUE(load_fen(START_FEN));
+    find_best_move(search_limits{1, -2147482500}, nullptr);
+    EXPECT_EQ(search_deadline_ms, search_start_ms);
 }
 
 // ---- The deadline ------------------------------------------------------------------

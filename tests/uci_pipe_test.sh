@@ -6,8 +6,8 @@
 # Usage: uci_pipe_test.sh VORNE_UCI
 set -u
 engine=$1
-# shellcheck source=pipe_engine.sh
-source "$(dirname "$0")/pipe_engine.sh"
+# shellcheck source=support/engine_pipe.sh
+source "$(dirname "$0")/support/engine_pipe.sh"
 
 # Skips info lines up to the next other line, which must match.
 expect_after_info() {

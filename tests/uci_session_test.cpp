@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine_pipe.h"
 #include "rules/rules.h"
+#include "support/engine_pipe.h"
 #include "uci/uci.h"
 
 namespace {

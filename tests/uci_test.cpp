@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "eval/eval.h"
-#include "fen.h"
 #include "rules/rules.h"
 #include "search/search.h"
+#include "support/positions.h"
+#include "support/transcript_figures.h"
 #include "uci/uci_internal.h"  // the options and the log, which the tests set
 
 namespace {

@@ -12,7 +12,7 @@ add_test(NAME uci.time_usage_report
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/time_usage_test.sh)
 # The session with its reader thread, as it runs: in a child process, and
 # the program itself for the flood.
-add_executable(uci_session_tests uci_session_test.cpp engine_pipe.cpp ${PROJECT_SOURCE_DIR}/uci/threads.cpp)
+add_executable(uci_session_tests uci_session_test.cpp support/engine_pipe.cpp ${PROJECT_SOURCE_DIR}/uci/threads.cpp)
 target_link_libraries(uci_session_tests PRIVATE test_support Threads::Threads)
 target_compile_definitions(uci_session_tests PRIVATE VORNE_UCI="$<TARGET_FILE:vorne-uci>")
 add_dependencies(uci_session_tests vorne-uci)

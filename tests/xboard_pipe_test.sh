@@ -7,8 +7,8 @@
 # Usage: xboard_pipe_test.sh VORNE
 set -u
 engine=$1
-# shellcheck source=pipe_engine.sh
-source "$(dirname "$0")/pipe_engine.sh"
+# shellcheck source=support/engine_pipe.sh
+source "$(dirname "$0")/support/engine_pipe.sh"
 
 move_re='^move [a-h][1-8][a-h][1-8][nbrq]?$'
 

@@ -1,5 +1,6 @@
-// The body shared by the fuzz targets, the corpus replay and the limit tests:
-// run the whole program on a byte string, from the state of a fresh process.
+// The body shared by the fuzz targets, the corpus replay and the tests that
+// run vorne in-process: the whole program on a byte string, from the state
+// of a fresh process.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs vorne with a transcript's input and compares its output byte for byte
 # with the expected output. Only timing fields are masked, in both.
-# Usage: run_transcript.sh VORNE INPUT EXPECTED
+# Usage: transcript_test.sh VORNE INPUT EXPECTED
 set -u
 vorne=$1 input=$2 expected=$3
 

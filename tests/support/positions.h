@@ -1,9 +1,12 @@
-// Test-only helpers: positions from FEN without the legality checks of the
-// game API, perft, a position snapshot, and the files the tests share.
+// Positions for the tests: set-ups from FEN without the legality checks of
+// the game API, moves typed as at the console, snapshots of everything a
+// move may change, and the board and squares as text.
 #pragma once
 
-#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "rules/rules.h"
 
 // The starting position, as FEN.
 extern const char *const START_FEN;
@@ -12,9 +15,6 @@ extern const char *const START_FEN;
 // the game's list made), but also positions a game cannot reach: no king, a
 // stray en-passant square. false on malformed FEN.
 bool load_fen(const std::string &fen);
-
-// Leaf count of the legal move tree to `depth`.
-uint64_t perft(int depth);
 
 // Everything make/unmake may touch, for before/after comparisons.
 struct position_snapshot {
@@ -25,11 +25,26 @@ struct position_snapshot {
 };
 position_snapshot take_snapshot();
 
+// The game as the front ends see it: the position, the history's used
+// entries and the game's list, byte for byte.
+struct game_snapshot {
+    position_snapshot position;
+    std::vector<undo_entry> history;
+    std::vector<gen_entry> list;
+
+    static game_snapshot now();
+    bool operator==(const game_snapshot &other) const;
+};
+
 // Plays one move typed at the console (its promotion letters N, B, R), as
 // the console does: 1, or 0 with nothing changed.
 int type_move(const char *text);
 // Plays space-separated moves typed at the console; false if one is illegal.
 bool play_moves(const std::string &moves);
+
+// The knights out and back from the start, four plies that bring the
+// position back: a game that goes on until a draw or a limit ends it.
+extern const char *const KNIGHTS_DANCE[4];
 
 // The board as a FEN placement field, for readable comparisons.
 std::string placement();
@@ -37,6 +52,3 @@ std::string placement();
 // Square number of coordinate text such as "e4", and back.
 int square_of(const char *name);
 std::string square_text(int sq);
-
-// The benchmark's node count, from the transcript of "bench" that shows it.
-long long bench_node_count();

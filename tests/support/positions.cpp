@@ -1,11 +1,12 @@
-#include "fen.h"
+#include "positions.h"
 
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
-#include "rules/rules.h"
+#include "rules/rules_internal.h"
+
+const char *const KNIGHTS_DANCE[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
 
 const char *const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -36,25 +37,11 @@ std::string placement() {
     return out;
 }
 
-
 bool load_fen(const std::string &fen) {
     position_setup setup;
     if (parse_fen(fen.c_str(), &setup) != nullptr) return false;
     place_position(setup);
     return true;
-}
-
-uint64_t perft(int depth) {
-    if (depth == 0) return 1;
-    gen_entry list[MAX_GENERATED_MOVES];
-    int count = generate_moves(list, MAX_GENERATED_MOVES);
-    uint64_t nodes = 0;
-    for (int i = 0; i < count; ++i) {
-        if (!make_move(list[i].move)) continue;
-        nodes += perft(depth - 1);
-        unmake_move();
-    }
-    return nodes;
 }
 
 bool position_snapshot::operator==(const position_snapshot &o) const {
@@ -77,6 +64,18 @@ position_snapshot take_snapshot() {
     return s;
 }
 
+game_snapshot game_snapshot::now() {
+    return {take_snapshot(), {game_history, game_history + game_ply}, {game_list, game_list + game_list_count}};
+}
+
+static bool same_bytes(const void *a, const void *b, size_t size) { return size == 0 || memcmp(a, b, size) == 0; }
+
+bool game_snapshot::operator==(const game_snapshot &o) const {
+    return position == o.position && history.size() == o.history.size() &&
+           same_bytes(history.data(), o.history.data(), history.size() * sizeof(undo_entry)) &&
+           list.size() == o.list.size() && same_bytes(list.data(), o.list.data(), list.size() * sizeof(gen_entry));
+}
+
 int type_move(const char *text) {
     int move = text_to_move(text, 'N', 'B', 'R');
     return move != 0 && play_move(move);
@@ -88,12 +87,4 @@ bool play_moves(const std::string &moves) {
     while (in >> text)
         if (!type_move(text.c_str())) return false;
     return true;
-}
-
-long long bench_node_count() {
-    std::ifstream transcript(TRANSCRIPT_DIR "/bench.out");
-    std::string line;
-    while (std::getline(transcript, line))
-        if (line.compare(0, 7, "Nodes: ") == 0) return std::stoll(line.substr(7));
-    return -1;
 }
