@@ -135,7 +135,7 @@ pictures: engine web
 	@$(NEED) pictures
 	docs/images/render.sh $(PICTURES_DIR)
 	docs/images/console_game.sh $(RELEASE)/vorne $(PICTURES_DIR)/console_game.png
-	PICTURES_DIR=$(PICTURES_DIR) tests/web/page_test.sh
+	PICTURES_DIR=$(PICTURES_DIR) tests/web/browser_test.sh page_test.mjs
 
 latency:
 	@$(NEED) play

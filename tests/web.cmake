@@ -5,24 +5,24 @@
 add_test(NAME page.logic COMMAND ${CMAKE_CURRENT_LIST_DIR}/web/game_test.sh $<TARGET_FILE:vorne-uci>)
 set_tests_properties(page.logic PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RESOURCE_LOCK web_packages)
 
-# The web page in headless Chromium (tests/web/page_test.sh): games by
-# clicks, typed moves, set-up, analysis, files, storage, a phone's width,
-# the keyboard alone, the network cut. It builds build/web itself, in this
+# The web page in headless Chromium (tests/web/browser_test.sh with
+# page_test.mjs): games by clicks, typed moves, set-up, analysis, files,
+# storage, a phone's width, the keyboard alone, the network cut. It builds build/web itself, in this
 # tree, so only the optimised build registers it; it runs alone, a browser
 # and the engine's worker being a machine's worth of work, and carries the
 # label "gui" that make quick leaves out.
 if(NOT VORNE_SANITIZE)
-  add_test(NAME page.browser COMMAND ${CMAKE_CURRENT_LIST_DIR}/web/page_test.sh)
+  add_test(NAME page.browser COMMAND ${CMAKE_CURRENT_LIST_DIR}/web/browser_test.sh page_test.mjs)
   set_tests_properties(page.browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS gui RUN_SERIAL TRUE
                                           RESOURCE_LOCK web_packages)
 endif()
 
 # The WebAssembly engine in headless Chromium, from a plain static server
-# (tests/web/engine_test.sh): each build in a Web Worker answers isready and
-# obeys stop during go infinite, and its bench counts the benchmark's nodes;
+# (tests/web/browser_test.sh with engine_test.mjs): each build in a Web
+# Worker answers isready and obeys stop during go infinite, and its bench counts the benchmark's nodes;
 # it prints the node rates beside native vorne-uci's. Alone, like the page's.
 if(NOT VORNE_SANITIZE)
-  add_test(NAME web.browser COMMAND ${CMAKE_CURRENT_LIST_DIR}/web/engine_test.sh $<TARGET_FILE:vorne-uci>)
+  add_test(NAME web.browser COMMAND ${CMAKE_CURRENT_LIST_DIR}/web/browser_test.sh engine_test.mjs $<TARGET_FILE:vorne-uci>)
   set_tests_properties(web.browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS gui RUN_SERIAL TRUE
                                          RESOURCE_LOCK web_packages)
 endif()
