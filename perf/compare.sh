@@ -20,13 +20,13 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # The perft probe, from this tree's perf/ whatever the revision: revisions
-# whose generation writes into the rules' shared move stack take the older
-# probe.
+# whose generation writes into the rules' shared move stack take its other
+# form.
 build_perft() {  # SOURCE_DIR OUTPUT FLAGS...
     local src=$1 out=$2
     shift 2
     g++ -std=c++17 "$@" -I"$src" perf/perft_main.cpp "$src"/rules/*.cpp -o "$out" 2>/dev/null ||
-        g++ -std=c++17 "$@" -I"$src" perf/perft_move_stack.cpp "$src"/rules/*.cpp -o "$out"
+        g++ -std=c++17 "$@" -DSHARED_MOVE_STACK -I"$src" perf/perft_main.cpp "$src"/rules/*.cpp -o "$out"
 }
 
 # The baseline's source comes from git: a shallow clone lacks its history.

@@ -1,14 +1,27 @@
 // Perft speed probe: leaf count of the legal move tree from the initial
 // position, and how long it took. Uses only the rules' public functions, so
-// that it builds against other revisions for a like-for-like rate (those
-// whose generation writes into a shared move stack take
-// perft_move_stack.cpp).
+// that it builds against other revisions for a like-for-like rate; those
+// whose generation writes into the rules' shared move stack build it with
+// -DSHARED_MOVE_STACK.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "rules/rules.h"
 
+#ifdef SHARED_MOVE_STACK
+static long long perft(int depth) {
+    if (depth == 0) return 1;
+    generate_moves();
+    long long nodes = 0;
+    for (int i = move_list_start[search_ply]; i < move_list_start[search_ply + 1]; ++i) {
+        if (!make_move(move_stack[i].move)) continue;
+        nodes += perft(depth - 1);
+        unmake_move();
+    }
+    return nodes;
+}
+#else
 static long long perft(int depth) {
     if (depth == 0) return 1;
     gen_entry list[MAX_GENERATED_MOVES];
@@ -21,6 +34,7 @@ static long long perft(int depth) {
     }
     return nodes;
 }
+#endif
 
 int main(int argc, char **argv) {
     int depth = argc > 1 ? atoi(argv[1]) : 5;
