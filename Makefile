@@ -74,7 +74,7 @@ uci:
 	@echo "$(call absolute,$(RELEASE))/vorne-uci"
 
 # Everything, tests included: (re)configures when the tests are not set up.
-# The web engine's tests find make web's output in $(WEB).
+# The web tests of every build find make web's output in $(WEB).
 release:
 	@$(NEED) quick
 	@grep -qs '^BUILD_TESTING:BOOL=ON$$' $(RELEASE)/CMakeCache.txt || \
@@ -84,14 +84,14 @@ release:
 sanitize:
 	@$(NEED) quick
 	@[ -f $(SANITIZE)/CMakeCache.txt ] || \
-	    cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DVORNE_SANITIZE=ON 1>&2
+	    cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DVORNE_SANITIZE=ON -DVORNE_WEB_DIR="$(call absolute,$(WEB))" 1>&2
 	@cmake --build $(SANITIZE) -j $(JOBS) 1>&2
 
 # vorne-uci and the tests of its threads only, under ThreadSanitizer.
 tsan:
 	@$(NEED) quick
 	@[ -f $(TSAN)/CMakeCache.txt ] || \
-	    cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DVORNE_TSAN=ON 1>&2
+	    cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DVORNE_TSAN=ON -DVORNE_WEB_DIR="$(call absolute,$(WEB))" 1>&2
 	@cmake --build $(TSAN) -j $(JOBS) --target vorne-uci uci_session_tests 1>&2
 
 # Packages first, then the builds one after the other (one apt-get at a time).
@@ -135,7 +135,7 @@ pictures: engine web
 	@$(NEED) pictures
 	docs/images/render.sh $(PICTURES_DIR)
 	docs/images/console_game.sh $(RELEASE)/vorne $(PICTURES_DIR)/console_game.png
-	PICTURES_DIR=$(PICTURES_DIR) tests/web/browser_test.sh page_test.mjs
+	PICTURES_DIR=$(PICTURES_DIR) tests/web/browser_test.sh "$(call absolute,$(WEB))" page_test.mjs
 
 latency:
 	@$(NEED) play

@@ -88,7 +88,7 @@ run_filtered_suite() {  # PROFILE BUILDS COMMAND...
     shift 2
     need "$profile" || return 77
     local folder kept=()
-    for folder in build/release build/sanitize build/tsan; do
+    for folder in build/release build/sanitize build/tsan build/wasm build/web; do
         [ -d "$folder" ] && kept+=("$folder")
     done
     touch "$tmp/before_suite"

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# A browser test, as CTest and make pictures run it: builds build/web (make
-# web: the engine and the page), then runs TEST, a node script of this
-# folder that drives headless Chromium, on build/web and the ARGUMENTs:
+# A browser test, as CTest and make pictures run it: builds WEB_DIR (make
+# web; WEB_DIR is make's BUILD/web), then runs TEST, a node script of this
+# folder that drives headless Chromium, on WEB_DIR and the ARGUMENTs:
 #   page_test.mjs               the page (PICTURES_DIR, when set, receives
 #                               its screenshots)
 #   engine_test.mjs VORNE_UCI   the WebAssembly engine, beside the native
 #                               vorne-uci given
 # Exits 77 (a skip for CTest) when Chromium or Node is missing.
-# Usage: tests/web/browser_test.sh TEST [ARGUMENT...]
+# Usage: tests/web/browser_test.sh WEB_DIR TEST [ARGUMENT...]
 set -u
-test=${1:?usage: browser_test.sh TEST [ARGUMENT...]}
-shift
+[ $# -ge 2 ] || { echo "usage: browser_test.sh WEB_DIR TEST [ARGUMENT...]" >&2; exit 2; }
+web=$1 test=$2
+shift 2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root" || exit 1
 # The make that may have started this test must not steer the one below.
@@ -20,5 +21,5 @@ for tool in node npm "${CHROMIUM:-/usr/bin/chromium}"; do
 done
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-make --no-print-directory web >"$log" 2>&1 || { cat "$log"; echo "make web failed"; exit 1; }
-exec node "tests/web/$test" build/web "$@"
+make --no-print-directory web BUILD="$(dirname "$web")" >"$log" 2>&1 || { cat "$log"; echo "make web failed"; exit 1; }
+exec node "tests/web/$test" "$web" "$@"

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The page's game logic and UCI client under Node (game_test.mjs), against
 # the native VORNE_UCI. The page's npm packages are installed first when
-# they are not (tools/build_page.sh). Exits 77, a skip, without Node.
-# Usage: tests/web/game_test.sh VORNE_UCI
+# they are not (tools/build_page.sh, which also builds the page into
+# WEB_DIR). Exits 77, a skip, without Node.
+# Usage: tests/web/game_test.sh WEB_DIR VORNE_UCI
 set -u
-vorne_uci=${1:?usage: game_test.sh VORNE_UCI}
+[ $# = 2 ] || { echo "usage: game_test.sh WEB_DIR VORNE_UCI" >&2; exit 2; }
+web=$1 vorne_uci=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 for tool in node npm; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is missing (tools/need_packages.sh web)"; exit 77; }
 done
-"$root/tools/build_page.sh" "$root/build/web" || exit 1
+"$root/tools/build_page.sh" "$web" || exit 1
 exec node "$root/tests/web/game_test.mjs" "$vorne_uci"
