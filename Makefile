@@ -65,7 +65,7 @@ engine:
 	@tools/build_engine.sh $(RELEASE) $(JOBS)
 
 run: engine
-	@$(if $(filter /%,$(RELEASE)),,./)$(RELEASE)/vorne
+	@$(call absolute,$(RELEASE))/vorne
 
 # vorne-uci alone, quietly, the same way; its path is what a GUI wants.
 uci:

@@ -1,10 +1,10 @@
 // Pseudo-legal move generation into a caller's list.
 #include "rules_internal.h"
 
-// Appends one move, unless the list is full.
+// Appends one move, or only counts it once the list is full.
 static void append_entry(int from, int to, int promote, int bits) {
     if (list_length >= list_room) {
-        list_overflowed = 1;
+        ++list_length;
         return;
     }
     list_written[list_length++].move = encode_move(from, to, promote, bits);
@@ -25,8 +25,10 @@ static void start_list(gen_entry *entries, int room) {
     list_written = entries;
     list_length = 0;
     list_room = room;
-    list_overflowed = 0;
 }
+
+// How many moves were written, or -1 when some did not fit.
+static int finish_list() { return list_length > list_room ? -1 : list_length; }
 
 // Castling entries from the rights alone, kingside first; make_move tests
 // the conditions.
@@ -148,7 +150,7 @@ int generate_moves(gen_entry *entries, int room) {
     }
     push_castling_moves();
     push_en_passant_moves();
-    return list_overflowed ? -1 : list_length;
+    return finish_list();
 }
 
 // Captures, en passant captures and promotions (by step or capture) only.
@@ -176,5 +178,5 @@ int generate_captures(gen_entry *entries, int room) {
         }
     }
     push_en_passant_moves();
-    return list_overflowed ? -1 : list_length;
+    return finish_list();
 }

@@ -224,7 +224,8 @@ int saturated(bool negative, long long magnitude);
 // The number at *cursor (a sign and digits, as many as follow) into *value,
 // the cursor moved past it; false, and nothing moved, when no digit comes.
 bool read_number(const char **cursor, int *value);
-// The word as a number, all of it: false when it is not one.
+// The word as a number, all of it: false when it is not one. The word must
+// end at white space or the text's end, as next_word's words do.
 bool word_number(const text_word &w, int *value);
 
 // ---- Game API --------------------------------------------------------------

@@ -8,10 +8,10 @@
 extern gen_entry game_list[MAX_GENERATED_MOVES];
 extern int game_list_count;
 
-// The list that generation is writing: its entries, how many are written,
-// its room, and whether a move did not fit (movegen.cpp).
+// The list that generation is writing: its entries, how many moves it has
+// found (those past its room are only counted), and its room (movegen.cpp).
 extern gen_entry *list_written;
-extern int list_length, list_room, list_overflowed;
+extern int list_length, list_room;
 
 // The texts that move_to_text and a refused FEN hand back, valid until the
 // next call.

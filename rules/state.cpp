@@ -24,7 +24,7 @@ int game_list_count;
 
 // Generation's list under way, and the texts handed back.
 gen_entry *list_written;
-int list_length, list_room, list_overflowed;
+int list_length, list_room;
 char move_text[16];
 char fen_message[160];
 
@@ -38,7 +38,7 @@ void reset_rules_state() {
     memset(game_list, 0, sizeof game_list);
     game_list_count = 0;
     list_written = nullptr;
-    list_length = list_room = list_overflowed = 0;
+    list_length = list_room = 0;
     memset(move_text, 0, sizeof move_text);
     memset(fen_message, 0, sizeof fen_message);
 }

@@ -47,15 +47,12 @@ bool read_number(const char **cursor, int *value) {
 }
 
 bool word_number(const text_word &w, int *value) {
-    size_t i = 0;
-    bool negative = false;
-    if (w.length > 0 && (w.text[0] == '+' || w.text[0] == '-')) negative = w.text[i++] == '-';
-    if (i == w.length) return false;
-    long long magnitude = 0;
-    for (; i < w.length; ++i) {
-        if (!isdigit((unsigned char)w.text[i])) return false;
-        magnitude = add_digit(magnitude, w.text[i] - '0');
-    }
-    *value = saturated(negative, magnitude);
+    // A word ends at white space or the text's end, so the number read from
+    // its start stops there at the latest: all of it is a number when the
+    // reading reached its end.
+    const char *end = w.text;
+    int number;
+    if (!read_number(&end, &number) || end != w.text + w.length) return false;
+    *value = number;
     return true;
 }
