@@ -82,6 +82,38 @@ static constexpr direction_table make_ray_of_direction() {
 
 constexpr direction_table ray_of_direction = make_ray_of_direction();
 
+// The Zobrist numbers, from a fixed seed by splitmix64: the same in every
+// build, so that every build's search sees the same keys.
+static constexpr uint64_t splitmix64(uint64_t &state) {
+    uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+static constexpr zobrist_table make_zobrist() {
+    zobrist_table table{};
+    uint64_t state = 0x564f524e45ULL;
+    for (int color = 0; color < 2; ++color)
+        for (int piece = 0; piece < 6; ++piece)
+            for (int sq = 0; sq < 64; ++sq) table.piece[color][piece][sq] = splitmix64(state);
+    table.side = splitmix64(state);
+    for (int rights = 0; rights < 16; ++rights) table.castle[rights] = splitmix64(state);
+    for (int sq = 0; sq < 64; ++sq) table.en_passant[sq] = splitmix64(state);
+    return table;
+}
+
+constexpr zobrist_table zobrist = make_zobrist();
+
+uint64_t compute_position_key() {
+    uint64_t key = zobrist.castle[castle_rights];
+    for (int sq = 0; sq < 64; ++sq)
+        if (square_color[sq] != EMPTY) key ^= zobrist.piece[square_color[sq]][square_piece[sq]][sq];
+    if (side_to_move == BLACK) key ^= zobrist.side;
+    if (en_passant_square != -1) key ^= zobrist.en_passant[en_passant_square];
+    return key;
+}
+
 // The four castling moves: king e1/e8 to g or c, the rook from the corner to
 // the square the king crossed.
 constexpr castle_rule castle_rules[4] = {
@@ -193,6 +225,7 @@ int board_is_consistent() {
     if (kings[WHITE] > 1 || kings[BLACK] > 1) return 0;
     if (side_to_move != WHITE && side_to_move != BLACK) return 0;
     if (other_side != 1 - side_to_move) return 0;
+    if (position_key != compute_position_key()) return 0;
     if (castle_rights < 0 || castle_rights > 15) return 0;
     for (const castle_rule &rule : castle_rules) {
         if (!(castle_rights & rule.right)) continue;

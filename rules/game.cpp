@@ -20,6 +20,7 @@ void place_position(const position_setup &setup) {
     en_passant_square = setup.en_passant_square;
     halfmove_clock = setup.halfmove_clock;
     game_ply = 0;
+    position_key = compute_position_key();
     refresh_game_list();
 }
 
@@ -49,6 +50,7 @@ void hand_move_to(int color) {
     other_side = color ^ 1;
     en_passant_square = -1;
     game_ply = 0;
+    position_key = compute_position_key();
     refresh_game_list();
 }
 

@@ -21,6 +21,7 @@ static void clear_square(int sq) {
 int make_move(int move) {
     int from = move_from(move), to = move_to(move), bits = move_bits(move);
 
+    uint64_t key = position_key;
     // 1. Castling: not out of check, through empty and unattacked squares.
     if (bits & MF_CASTLE) {
         if (side_in_check(side_to_move)) return 0;
@@ -29,6 +30,7 @@ int make_move(int move) {
             if (sq != -1 && square_color[sq] != EMPTY) return 0;
         for (int sq : rule.not_attacked)
             if (square_attacked(sq, other_side)) return 0;
+        key ^= zobrist.piece[side_to_move][ROOK][rule.rook_from] ^ zobrist.piece[side_to_move][ROOK][rule.rook_to];
         square_color[rule.rook_to] = square_color[rule.rook_from];
         square_piece[rule.rook_to] = square_piece[rule.rook_from];
         clear_square(rule.rook_from);
@@ -42,8 +44,11 @@ int make_move(int move) {
     entry.castle_rights = castle_rights;
     entry.en_passant_square = en_passant_square;
     entry.halfmove_clock = halfmove_clock;
+    entry.key = position_key;
 
     ++game_ply;
+    key ^= zobrist.castle[castle_rights];
+    if (en_passant_square != -1) key ^= zobrist.en_passant[en_passant_square];
     castle_rights &= castle_mask[from] & castle_mask[to];
     if (bits & MF_PAWN_DOUBLE)
         en_passant_square = side_to_move == WHITE ? to + 8 : to - 8;
@@ -54,10 +59,21 @@ int make_move(int move) {
     else
         ++halfmove_clock;
 
+    key ^= zobrist.castle[castle_rights];
+    if (en_passant_square != -1) key ^= zobrist.en_passant[en_passant_square];
+
+    int placed = (bits & MF_PROMOTION) ? move_promote(move) : square_piece[from];
+    key ^= zobrist.piece[side_to_move][square_piece[from]][from] ^ zobrist.piece[side_to_move][placed][to];
+    if (entry.captured != EMPTY) key ^= zobrist.piece[other_side][entry.captured][to];
     square_color[to] = side_to_move;
-    square_piece[to] = (bits & MF_PROMOTION) ? move_promote(move) : square_piece[from];
+    square_piece[to] = placed;
     clear_square(from);
-    if (bits & MF_EN_PASSANT) clear_square(side_to_move == WHITE ? to + 8 : to - 8);
+    if (bits & MF_EN_PASSANT) {
+        int pawn_sq = side_to_move == WHITE ? to + 8 : to - 8;
+        key ^= zobrist.piece[other_side][PAWN][pawn_sq];
+        clear_square(pawn_sq);
+    }
+    position_key = key ^ zobrist.side;
 
     side_to_move ^= 1;
     other_side ^= 1;
@@ -84,6 +100,7 @@ void unmake_move() {
     castle_rights = entry.castle_rights;
     en_passant_square = entry.en_passant_square;
     halfmove_clock = entry.halfmove_clock;
+    position_key = entry.key;
 
     square_color[from] = side_to_move;
     square_piece[from] = (bits & MF_PROMOTION) ? PAWN : square_piece[to];
@@ -105,6 +122,32 @@ void unmake_move() {
         square_piece[pawn_sq] = PAWN;
     }
     assert(board_is_consistent());
+}
+
+void make_null_move() {
+    assert(game_ply < GAME_HISTORY_SIZE);
+    undo_entry &entry = game_history[game_ply++];
+    entry.move = 0;
+    entry.captured = EMPTY;
+    entry.castle_rights = castle_rights;
+    entry.en_passant_square = en_passant_square;
+    entry.halfmove_clock = halfmove_clock;
+    entry.key = position_key;
+    if (en_passant_square != -1) position_key ^= zobrist.en_passant[en_passant_square];
+    position_key ^= zobrist.side;
+    en_passant_square = -1;
+    halfmove_clock = 0;
+    side_to_move ^= 1;
+    other_side ^= 1;
+}
+
+void unmake_null_move() {
+    const undo_entry &entry = game_history[--game_ply];
+    en_passant_square = entry.en_passant_square;
+    halfmove_clock = entry.halfmove_clock;
+    position_key = entry.key;
+    side_to_move ^= 1;
+    other_side ^= 1;
 }
 
 static inline int bit(int piece) { return 1 << piece; }

@@ -67,6 +67,7 @@ struct undo_entry {
     int castle_rights;
     int en_passant_square;
     int halfmove_clock;
+    uint64_t key;  // position_key of the position the move was played in
 };
 
 // One castling move: the right it needs, the king's and the rook's squares,
@@ -86,6 +87,16 @@ struct step_mask_tables {
     uint64_t knight[64];  // [from]: the squares a knight reaches
     uint64_t king[64];    // [from]: the squares a king reaches
     uint64_t ray[8][64];  // [queen direction][from]: the squares up to the edge
+};
+
+// Zobrist keys: a position's key is the XOR of one random number for each
+// piece on its square, one for Black to move, one for the castling rights
+// and one for the en-passant square when there is one.
+struct zobrist_table {
+    uint64_t piece[2][6][64];  // [colour][piece][square]
+    uint64_t side;             // Black to move
+    uint64_t castle[16];       // [castle_rights]
+    uint64_t en_passant[64];   // [en_passant_square]
 };
 
 // A whole position as a set-up puts it on the board.
@@ -140,6 +151,8 @@ extern int castle_rights;
 extern int en_passant_square;  // square skipped by the last double step, or -1
 extern int halfmove_clock;
 extern int game_ply;
+// The Zobrist key of the position, kept by every change of the board.
+extern uint64_t position_key;
 
 // Constant tables (board.cpp).
 extern const int mailbox[120];
@@ -157,6 +170,7 @@ extern const int initial_color[64];
 extern const int initial_piece[64];
 extern const int bench_color[64];
 extern const int bench_piece[64];
+extern const zobrist_table zobrist;
 
 // Game history; the first game_ply entries are in use.
 extern undo_entry game_history[GAME_HISTORY_SIZE];
@@ -184,10 +198,18 @@ int generate_captures(gen_entry *list, int room);
 int make_move(int move);
 // Takes back the move in game_history[game_ply - 1].
 void unmake_move();
+// Passes the move to the other side (a search's null move), recorded in
+// the history as move 0 with the fifty-move count restarted, so that no
+// repetition is looked for across it; and takes it back.
+void make_null_move();
+void unmake_null_move();
 // 1 when a piece of colour `by` attacks square sq.
 int square_attacked(int sq, int by);
 // 1 when color's king is attacked, or when color has no king.
 int side_in_check(int color);
+
+// The Zobrist key of the position on the board, counted from scratch.
+uint64_t compute_position_key();
 
 // How often the current placement of pieces occurred in the reversible tail.
 int count_repetitions();

@@ -14,6 +14,7 @@ int castle_rights;
 int en_passant_square;
 int halfmove_clock;
 int game_ply;
+uint64_t position_key;
 
 // Game history.
 undo_entry game_history[GAME_HISTORY_SIZE];
@@ -34,6 +35,7 @@ void reset_rules_state() {
     side_to_move = other_side = 0;
     castle_rights = en_passant_square = halfmove_clock = 0;
     game_ply = 0;
+    position_key = 0;
     memset(game_history, 0, sizeof game_history);
     memset(game_list, 0, sizeof game_list);
     game_list_count = 0;

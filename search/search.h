@@ -34,6 +34,10 @@ struct search_limits {
     int (*stop_requested)() = nullptr;       // polled with the clock: non-zero stops the search
     const int *root_moves = nullptr;         // search only these root moves (none: all)
     int root_move_count = 0;
+    // The strong search's usual time for the move, from the start: no depth
+    // starts once it is spent, scaled by how settled the best move is;
+    // below 0: none.
+    int soft_time_ms = -1;
 };
 
 // What the driver hands its reporter after each completed iteration.

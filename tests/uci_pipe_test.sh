@@ -34,6 +34,9 @@ next_line "id author"
 [[ $line == "id author "* ]] || fail "expected the author, got '$line'"
 expect_line "option name Move Overhead type spin default 50 min 0 max 5000"
 expect_line "option name Log File type string default <empty>"
+expect_line "option name Search type combo default Strong var Strong var Classic"
+expect_line "option name Hash type spin default 16 min 1 max 1024"
+expect_line "option name Clear Hash type button"
 expect_line uciok
 send isready
 expect_line readyok

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# vorne-uci searches exactly as vorne does: for each game of the table, typed
-# into vorne followed by "sd N" and "on", and sent to vorne-uci as
-# "position startpos moves ..." and "go depth N", every depth must report the
+# vorne-uci's classic search (Search=Classic) searches exactly as vorne
+# does: for each game of the table, typed into vorne followed by "sd N" and
+# "on", and sent to vorne-uci as "position startpos moves ..." and
+# "go depth N", every depth must report the
 # same nodes, score and line, and the move must be the same. vorne's scores
 # are converted here, independently of vorne-uci, to centipawns (a pawn is
 # 110, rounded to nearest) or to moves to mate.
@@ -74,7 +75,8 @@ for game in "${games[@]}"; do
     # The console names promotion pieces in capitals: N, B, R, Q.
     typed=$(awk '{ for (i = 1; i <= NF; i++) if (length($i) == 5) $i = substr($i, 1, 4) toupper(substr($i, 5)); print }' <<<"$moves")
     expected=$(printf '%s\nsd %s\non\n' "$typed" "$depth" | "$vorne" | console_rows)
-    actual=$(printf 'position startpos moves %s\ngo depth %s\n' "$moves" "$depth" | "$engine" | uci_rows)
+    actual=$(printf 'setoption name Search value Classic\nposition startpos moves %s\ngo depth %s\n' "$moves" "$depth" |
+        "$engine" | uci_rows)
     if [ -z "$expected" ] || [ "$expected" != "$actual" ]; then
         echo "FAIL: $name, depth $depth: vorne (<) and vorne-uci (>) differ"
         diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") | head -20
@@ -86,7 +88,7 @@ done
 
 # The benchmark: the same node count.
 vorne_nodes=$(echo bench | "$vorne" | sed -n 's/^Nodes: //p')
-uci_nodes=$("$engine" bench | sed -n 's/^Nodes searched  : //p')
+uci_nodes=$(printf 'setoption name Search value Classic\nbench\n' | "$engine" | sed -n 's/^Nodes searched  : //p')
 if [ -z "$vorne_nodes" ] || [ "$vorne_nodes" != "$uci_nodes" ]; then
     echo "FAIL: bench nodes: vorne $vorne_nodes, vorne-uci $uci_nodes"
     failures=$((failures + 1))

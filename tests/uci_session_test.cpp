@@ -96,7 +96,10 @@ TEST(UciSession, IsreadyBehindAGoIsAnsweredOnceItsSearchBegins) {
         EXPECT_EQ(lines_before(engine, "uciok"),
                   "id name VORNE 1.0\nid author the VORNE team\n"
                   "option name Move Overhead type spin default 50 min 0 max 5000\n"
-                  "option name Log File type string default <empty>\n");
+                  "option name Log File type string default <empty>\n"
+                  "option name Search type combo default Strong var Strong var Classic\n"
+                  "option name Hash type spin default 16 min 1 max 1024\n"
+                  "option name Clear Hash type button\n");
         EXPECT_EQ(lines_before(engine, "readyok"), "");
         EXPECT_EQ(lines_before(engine, "bestmove "), "");
     }

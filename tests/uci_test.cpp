@@ -43,6 +43,10 @@ std::string run_uci(const std::string &lines, bool fresh = true) {
     return testing::internal::GetCapturedStdout();
 }
 
+// The lines with the classic search chosen first: vorne's own search, whose
+// every figure is known.
+std::string classic(const std::string &lines) { return "setoption name Search value Classic\n" + lines; }
+
 std::vector<std::string> lines_of(const std::string &text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -96,6 +100,9 @@ TEST(UciHandshake, UciListsItsOptionsAndIsreadyAnswers) {
               "id author the VORNE team\n"
               "option name Move Overhead type spin default 50 min 0 max 5000\n"
               "option name Log File type string default <empty>\n"
+              "option name Search type combo default Strong var Strong var Classic\n"
+              "option name Hash type spin default 16 min 1 max 1024\n"
+              "option name Clear Hash type button\n"
               "uciok\n"
               "readyok\n");
 }
@@ -115,7 +122,7 @@ TEST(UciOptions, MoveOverheadTakesNumbersInItsRangeOnly) {
         {"setoption name Move Overhead value 1x", DEFAULT_MOVE_OVERHEAD_MS, true},
         {"setoption name Move Overhead", DEFAULT_MOVE_OVERHEAD_MS, true},
         {"setoption name Move Overheads value 10", DEFAULT_MOVE_OVERHEAD_MS, true},
-        {"setoption name Hash value 16", DEFAULT_MOVE_OVERHEAD_MS, true},
+        {"setoption name Threads value 2", DEFAULT_MOVE_OVERHEAD_MS, true},
         {"setoption value 16", DEFAULT_MOVE_OVERHEAD_MS, true},
         {"setoption", DEFAULT_MOVE_OVERHEAD_MS, true},
     };
@@ -128,7 +135,7 @@ TEST(UciOptions, MoveOverheadTakesNumbersInItsRangeOnly) {
         else
             EXPECT_EQ(output, "");
     }
-    EXPECT_EQ(run_uci("setoption name Hash value 16\n"), "info string unknown option 'Hash'; nothing changed\n");
+    EXPECT_EQ(run_uci("setoption name Threads value 2\n"), "info string unknown option 'Threads'; nothing changed\n");
 }
 
 TEST(UciOptions, LogFileHoldsInputAndOutputUntilEmptied) {
@@ -264,7 +271,7 @@ TEST(UciPosition, LineLongerThanTheBufferIsRefusedWhole) {
 // The search of "go depth N" is vorne's under "sd N": the same nodes, scores
 // and lines, the scores in centipawns.
 TEST(UciGo, DepthSearchWritesEachDepthThenTheTotals) {
-    std::vector<std::string> lines = lines_of(run_uci("position startpos\ngo depth 3\n"));
+    std::vector<std::string> lines = lines_of(run_uci(classic("position startpos\ngo depth 3\n")));
     ASSERT_EQ(lines.size(), 5u);
     const char *const expected[] = {
         "info depth 1 score cp 12 nodes 21 nps",
@@ -285,7 +292,7 @@ TEST(UciGo, DepthSearchWritesEachDepthThenTheTotals) {
 TEST(UciGo, NodeLimitStopsAtThatNodeExactly) {
     for (long long nodes : {1LL, 1023LL, 1024LL, 1025LL, 5000LL, 100000LL}) {
         SCOPED_TRACE(nodes);
-        std::string output = run_uci("position startpos moves e2e4\ngo nodes " + std::to_string(nodes) + "\n");
+        std::string output = run_uci(classic("position startpos moves e2e4\ngo nodes " + std::to_string(nodes) + "\n"));
         EXPECT_EQ(field(totals_line(output), "nodes"), std::to_string(nodes));
         EXPECT_TRUE(is_legal_here(bestmove_of(output))) << output;
     }
@@ -296,8 +303,8 @@ TEST(UciGo, NodeLimitStopsAtThatNodeExactly) {
 // begins with the bestmove. (Node counts make the stop fall at the same
 // place on every machine.)
 TEST(UciGo, StoppedSearchReportsTheLineOfItsMove) {
-    std::vector<std::string> lines = lines_of(run_uci(
-        "position fen r1bq1rk1/pppnbppp/4pn2/3p2B1/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 3 7\ngo nodes 100000\n"));
+    std::vector<std::string> lines = lines_of(run_uci(classic(
+        "position fen r1bq1rk1/pppnbppp/4pn2/3p2B1/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 3 7\ngo nodes 100000\n")));
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[3].compare(0, 13, "info depth 4 "), 0);
     EXPECT_EQ(field(lines[3], "pv"), "f1d3");
@@ -309,14 +316,14 @@ TEST(UciGo, StoppedSearchReportsTheLineOfItsMove) {
 
 TEST(UciGo, MateScoresAndTheMateLimit) {
     // Ra8# at once: found at depth 2, which "mate 1" allows.
-    std::string output = run_uci("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo mate 1\n");
+    std::string output = run_uci(classic("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo mate 1\n"));
     EXPECT_NE(last_scored_line(output).find("score mate 1 "), std::string::npos) << output;
     EXPECT_EQ(bestmove_of(output), "a1a8");
     // No mate in one: the search stops after depth 2 all the same.
-    output = run_uci("position startpos\ngo mate 1\n");
+    output = run_uci(classic("position startpos\ngo mate 1\n"));
     EXPECT_EQ(field(totals_line(output), "depth"), "2");
     // Black, to move, can only wait for Rh1#: mated in one.
-    output = run_uci("position fen 7k/p4K2/8/8/8/8/8/R7 b - - 0 1\ngo depth 4\n");
+    output = run_uci(classic("position fen 7k/p4K2/8/8/8/8/8/R7 b - - 0 1\ngo depth 4\n"));
     EXPECT_NE(last_scored_line(output).find("score mate -1 "), std::string::npos) << output;
 }
 
@@ -538,7 +545,7 @@ TEST(UciInput, QuotedInputShowsPrintableAsciiOnly) {
 }
 
 TEST(UciInput, QuitEndsTheCommandsAndBenchSearchesAsVorneDoes) {
-    std::string output = run_uci("position startpos moves e2e4\nbench\nquit\nisready\n");
+    std::string output = run_uci(classic("position startpos moves e2e4\nbench\nquit\nisready\n"));
     std::vector<std::string> lines = lines_of(output);
     ASSERT_EQ(lines.size(), 4u) << output;
     EXPECT_EQ(lines[1], "Nodes searched  : " + std::to_string(bench_node_count()));

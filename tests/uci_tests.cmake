@@ -4,7 +4,11 @@ add_test(NAME uci.pipe
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/uci_pipe_test.sh $<TARGET_FILE:vorne-uci>)
 add_test(NAME uci.same_search
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/uci_same_search_test.sh $<TARGET_FILE:vorne> $<TARGET_FILE:vorne-uci>)
-set_tests_properties(uci.pipe uci.same_search PROPERTIES TIMEOUT 600)
+# The strong search: its fingerprint, determinism, mates and draws, and the
+# table resized between searches.
+add_test(NAME uci.strong_search
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/strong_search_test.sh $<TARGET_FILE:vorne-uci>)
+set_tests_properties(uci.pipe uci.same_search uci.strong_search PROPERTIES TIMEOUT 600)
 # The ThreadSanitizer build runs the tests labelled "threads".
 set_tests_properties(uci.pipe PROPERTIES LABELS threads ENVIRONMENT TSAN_OPTIONS=halt_on_error=1)
 # The report of how vorne-uci spent its clock, which matches print.
@@ -28,11 +32,13 @@ if(NOT VORNE_SANITIZE AND NOT VORNE_TSAN)
   foreach(form simd plain)
     add_test(NAME web.${form}.pipe COMMAND ${web_test} ${form} pipe)
     add_test(NAME web.${form}.same_search COMMAND ${web_test} ${form} same_search $<TARGET_FILE:vorne>)
+    add_test(NAME web.${form}.strong_search COMMAND ${web_test} ${form} strong_search)
     add_test(NAME web.${form}.session COMMAND ${web_test} ${form} session $<TARGET_FILE:uci_session_tests>)
     add_test(NAME web.${form}.replay
              COMMAND ${web_test} ${form} replay $<TARGET_FILE:vorne-uci> ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus/uci
                      ${CMAKE_CURRENT_LIST_DIR}/fuzz/regressions/uci)
-    set_tests_properties(web.${form}.pipe web.${form}.same_search web.${form}.session web.${form}.replay
+    set_tests_properties(web.${form}.pipe web.${form}.same_search web.${form}.strong_search web.${form}.session
+                         web.${form}.replay
                          PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 600)
   endforeach()
 endif()

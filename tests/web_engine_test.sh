@@ -4,6 +4,7 @@
 # SIMD). Exit status 77 (a skip for CTest) when node or the build is missing.
 # Usage: web_engine_test.sh WEB_DIR FORM TEST [ARGUMENT...]
 #   TEST pipe: uci_pipe_test.sh; same_search VORNE: uci_same_search_test.sh;
+#   strong_search: strong_search_test.sh;
 #   replay VORNE_UCI FOLDER...: uci_forms_replay_test.sh; session
 #   SESSION_TESTS: the session tests that need no child process of their own.
 set -u
@@ -18,6 +19,7 @@ command -v node >/dev/null 2>&1 || { echo "SKIPPED: node is not installed"; exit
 case $test in
     pipe) exec bash "$here/uci_pipe_test.sh" "$launcher" ;;
     same_search) exec bash "$here/uci_same_search_test.sh" "$1" "$launcher" ;;
+    strong_search) exec bash "$here/strong_search_test.sh" "node $launcher" ;;
     replay) native=$1; shift; exec bash "$here/uci_forms_replay_test.sh" "$native" "node $launcher" "$@" ;;
     session) VORNE_UCI_COMMAND="node $launcher" exec "$1" --gtest_filter='-*ReadyokComesAfterEveryLineBeforeIt' ;;
     *) echo "unknown test $test"; exit 2 ;;

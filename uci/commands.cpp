@@ -29,6 +29,9 @@ static void uci_identify() {
     uci_write("option name Move Overhead type spin default %d min 0 max %d", DEFAULT_MOVE_OVERHEAD_MS,
               MAX_MOVE_OVERHEAD_MS);
     uci_write("option name Log File type string default <empty>");
+    uci_write("option name Search type combo default Strong var Strong var Classic");
+    uci_write("option name Hash type spin default %d min 1 max %d", DEFAULT_HASH_MB, MAX_HASH_MB);
+    uci_write("option name Clear Hash type button");
     uci_write("uciok");
 }
 
@@ -63,6 +66,27 @@ static void uci_setoption(const char *cursor) {
             return;
         }
         move_overhead_ms = (int)ms;
+    } else if (names_equal(name, name_length, "Search")) {
+        if (value && names_equal(value, value_length, "Strong"))
+            chosen_search = SEARCH_STRONG;
+        else if (value && names_equal(value, value_length, "Classic"))
+            chosen_search = SEARCH_CLASSIC;
+        else
+            uci_write("info string Search is Strong or Classic; unchanged");
+    } else if (names_equal(name, name_length, "Hash")) {
+        int mb;
+        text_word number{value ? value : "", value_length};
+        if (!value || !word_number(number, &mb) || mb < 1 || mb > MAX_HASH_MB) {
+            uci_write("info string Hash takes a number of MB from 1 to %d; unchanged", MAX_HASH_MB);
+            return;
+        }
+        if (!table_resize(uci_table, mb)) {
+            uci_write("info string Hash: no memory for %d MB; the table stays at %d MB", mb, hash_mb);
+            return;
+        }
+        hash_mb = mb;
+    } else if (names_equal(name, name_length, "Clear Hash")) {
+        table_clear(uci_table);
     } else if (names_equal(name, name_length, "Log File")) {
         bool empty = value_length == 0 || (value_length == 7 && strncmp(value, "<empty>", 7) == 0);
         if (value_length >= LOG_PATH_SIZE) {
@@ -92,6 +116,7 @@ int uci_command(const char *line) {
         uci_setoption(cursor);
     } else if (word_is(w, "ucinewgame")) {
         new_game();
+        strong_new_game(uci_strong_search);
     } else if (word_is(w, "debug")) {
         text_word state;
         if (next_word(&cursor, &state) && (word_is(state, "on") || word_is(state, "off")))

@@ -173,7 +173,9 @@ void uci_go(const char *cursor) {
 
     go_request go;
     parse_go(cursor, &go, legal, legal_count);
-    search_limits limits = plan_search(go);
+    bool strong = chosen_search == SEARCH_STRONG;
+    if (strong && !ensure_table()) uci_write("info string go: no memory for the table; searching without it");
+    search_limits limits = strong ? plan_strong_search(go) : plan_search(go);
     search_kind kind = go.ponder ? PONDERS : go.infinite ? WAITS_FOR_STOP : has_own_limit(go) ? ENDS_BY_ITSELF : UNLIMITED;
     if (uci_debug)
         uci_write("info string search: depth %d, %d ms, no new depth after %d ms, node limit %lld", limits.depth,
@@ -182,7 +184,8 @@ void uci_go(const char *cursor) {
     if (search_hooks.search_starting) search_hooks.search_starting(kind);
     limits.stop_requested = search_hooks.stop_requested;
     reported_depth = reported_line_move = 0;
-    search_result search = find_best_move(limits, report_uci_line);
+    search_result search =
+        strong ? strong_best_move(uci_strong_search, limits, report_uci_line) : find_best_move(limits, report_uci_line);
     int move = search.move;
     bool waits = kind == WAITS_FOR_STOP || kind == PONDERS;
     if (waits && search_hooks.wait_for_stop) search_hooks.wait_for_stop();

@@ -5,6 +5,10 @@
 #include "uci_internal.h"
 
 int move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
+search_choice chosen_search = SEARCH_STRONG;
+strong_search uci_strong_search;
+transposition_table uci_table;
+int hash_mb = DEFAULT_HASH_MB;
 int uci_debug;
 char log_path[LOG_PATH_SIZE];
 FILE *log_file;
@@ -16,6 +20,10 @@ char stream_line[UCI_LINE_SIZE];
 
 void reset_uci_state() {
     move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
+    chosen_search = SEARCH_STRONG;
+    table_free(uci_table);
+    memset(&uci_strong_search, 0, sizeof uci_strong_search);
+    hash_mb = DEFAULT_HASH_MB;
     uci_debug = 0;
     memset(log_path, 0, sizeof log_path);
     open_log();  // closes any log
@@ -25,4 +33,12 @@ void reset_uci_state() {
     reported_depth = reported_line_move = 0;
     memset(stream_line, 0, sizeof stream_line);
     reset_session_state();
+}
+
+int ensure_table() {
+    if (!uci_table.entries || uci_table.megabytes != hash_mb) {
+        if (!table_resize(uci_table, hash_mb)) return 0;
+    }
+    uci_strong_search.table = &uci_table;
+    return 1;
 }

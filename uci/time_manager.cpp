@@ -60,3 +60,37 @@ search_limits plan_search(const go_request &go) {
         plan_clock(go, &limits);
     return limits;
 }
+
+// The strong search's clock: the same pool of time, spread over fewer
+// moves, since its depths grow only two- or threefold each. The soft limit,
+// the usual time for the move, is scaled by the search as its best move
+// settles or changes; the hard limit is four times it, at most half the
+// clock (three quarters with one move to go).
+static const int STRONG_MOVES_LEFT = 25;
+static const int STRONG_SOFT_PERCENT = 60;
+static const int STRONG_HARD_FACTOR = 4;
+
+static void plan_strong_clock(const go_request &go, search_limits *limits) {
+    int side = side_to_move;
+    long long time = at_least_zero(go.time_ms[side]);
+    long long increment = go.increment_ms[side] == NOT_GIVEN ? 0 : at_least_zero(go.increment_ms[side]);
+    int moves = go.moves_to_go > 0 ? (go.moves_to_go < MOST_MOVES_TO_GO ? go.moves_to_go : MOST_MOVES_TO_GO)
+                                   : STRONG_MOVES_LEFT;
+    long long pool = at_least_zero(time + increment * (moves - 1) - (long long)move_overhead_ms * (moves + SPARE_OVERHEADS));
+    long long target = pool / moves;
+    long long sliver = at_least_zero(time - move_overhead_ms) / (2 * moves);
+    if (target < sliver) target = sliver;
+    long long ceiling = at_least_zero(time - move_overhead_ms) * (moves == 1 ? 3 : 2) / 4;
+    long long hard = target * STRONG_HARD_FACTOR < ceiling ? target * STRONG_HARD_FACTOR : ceiling;
+    long long soft = target * STRONG_SOFT_PERCENT / 100;
+    limits->time_budget_ms = clamp_ms(hard);
+    limits->soft_time_ms = clamp_ms(soft < hard ? soft : hard);
+}
+
+search_limits plan_strong_search(const go_request &go) {
+    search_limits limits = plan_search(go);
+    limits.iteration_start_limit_ms = -1;
+    if (!go.infinite && !go.ponder && go.move_time_ms == NOT_GIVEN && go.time_ms[side_to_move] != NOT_GIVEN)
+        plan_strong_clock(go, &limits);
+    return limits;
+}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../search/search.h"
+#include "../search/strong/strong.h"
 
 // ---- Constants -------------------------------------------------------------
 
@@ -23,6 +24,9 @@ constexpr int MAX_SEARCH_MOVES = 256;  // more than any position has legal moves
 constexpr int LONG_GAME_HISTORY = GAME_HISTORY_SIZE - PLY_LIMIT - 1;
 
 // ---- Types -----------------------------------------------------------------
+
+// The two searches vorne-uci offers: the strong one, and vorne's own.
+enum search_choice { SEARCH_STRONG, SEARCH_CLASSIC };
 
 // How a search ends: by its own limits (depth, nodes, movetime, a clock);
 // with no limit, at a mate or when stopped, or at the end of input, which
@@ -117,8 +121,10 @@ void refuse_long_line();
 // Opens the log named by log_path (closing any other); 0 when it cannot.
 int open_log();
 
-// The search limits of a go command in the current position.
+// The search limits of a go command in the current position, for the
+// classic search / the strong one.
 search_limits plan_search(const go_request &go);
+search_limits plan_strong_search(const go_request &go);
 // A score as GUIs read it: "cp N" in centipawns (VORNE's pawn is 110), or
 // "mate M" for the search's mate scores, M < 0 when VORNE is mated.
 void uci_score_text(int score, char *text, size_t size);

@@ -7,6 +7,12 @@
 // The options and the log: set by "setoption" and "debug", read by the time
 // manager, go and the writer.
 extern int move_overhead_ms;
+extern search_choice chosen_search;  // "Search": Strong or Classic
+// The strong search's record and its table, sized by "Hash" (allocated when
+// the option is set, or before the first search that needs it).
+extern strong_search uci_strong_search;
+extern transposition_table uci_table;
+extern int hash_mb;
 extern int uci_debug;                 // "debug on": the time plan of each search as info strings
 extern char log_path[LOG_PATH_SIZE];  // empty: no log
 extern FILE *log_file;
@@ -16,3 +22,7 @@ extern FILE *log_file;
 extern int reported_depth, reported_line_move;
 // The line that run_uci_stream reads into.
 extern char stream_line[UCI_LINE_SIZE];
+
+// The strong search's table at the size "Hash" asks for, allocated if it is
+// not yet: 0 (no table) when the memory cannot be had.
+int ensure_table();

@@ -1,0 +1,48 @@
+// Shared between the strong search's own files only.
+#pragma once
+
+#include "strong.h"
+#include "tuning.h"
+
+// ---- Constants -------------------------------------------------------------
+
+constexpr int INFINITE_SCORE = MATE_SCORE + 1;
+constexpr int DRAW_SCORE = 0;
+// Ordering scores: the table's move, good captures and promotions, the two
+// killers, the counter move, then quiet moves by history, then bad captures.
+constexpr int ORDER_TABLE_MOVE = 1 << 30;
+constexpr int ORDER_GOOD_CAPTURE = 1 << 28;
+constexpr int ORDER_KILLER_1 = 1 << 27;
+constexpr int ORDER_KILLER_2 = ORDER_KILLER_1 - 1;
+constexpr int ORDER_COUNTER = ORDER_KILLER_1 - 2;
+constexpr int ORDER_BAD_CAPTURE = -(1 << 28);
+// The static exchange values of the pieces; a king cannot be captured.
+constexpr int SEE_VALUE[6] = {110, 310, 320, 630, 950, 20000};
+
+// ---- Functions -------------------------------------------------------------
+
+// The principal-variation search and the capture search (negamax.cpp).
+int strong_negamax(strong_search &s, int alpha, int beta, int depth, int ply, bool cut_node);
+int strong_quiescence(strong_search &s, int alpha, int beta, int ply);
+// Counts a node and polls the limits every 1024 nodes (driver.cpp).
+void strong_count_node(strong_search &s);
+
+// The table (table.cpp): the entry for the key, if stored; storing one.
+const tt_entry *table_probe(const transposition_table *table, uint64_t key);
+void table_store(transposition_table *table, uint64_t key, int move, int score, int static_eval, int depth,
+                 int bound, int ply);
+// A stored score as seen from this ply, and back (mate distances).
+int score_from_table(int score, int ply);
+
+// Static exchange (see.cpp): whether the move wins at least threshold after
+// the best sequence of captures on its target square.
+bool see_at_least(int move, int threshold);
+
+// Move ordering (ordering.cpp): scores ply's generated list; moves the best
+// of entries first .. count - 1 to first; rewards a quiet move that cut and
+// punishes the quiet moves tried before it.
+void score_moves(strong_search &s, int ply, int count, int table_move);
+void pick_move(gen_entry *moves, int first, int count);
+void reward_quiet(strong_search &s, int ply, int move, int depth, const int *tried, int tried_count);
+// Whether a move captures or promotes.
+static inline bool is_tactical(int move) { return (move_bits(move) & (MF_CAPTURE | MF_PROMOTION)) != 0; }
