@@ -119,8 +119,7 @@ static void push_slide_captures(int sq, int piece, uint64_t occupied, uint64_t e
 // Every pseudo-legal move of the side to move, in generation order.
 int generate_moves(gen_entry *entries, int room) {
     start_list(entries, room);
-    packed_board colors = pack_board(square_color);
-    uint64_t own = squares_with(colors, side_to_move), enemy = squares_with(colors, other_side);
+    uint64_t own = color_squares[side_to_move], enemy = color_squares[other_side];
     uint64_t occupied = own | enemy;
     for (uint64_t pieces = own; pieces != 0; pieces &= pieces - 1) {
         int sq = lowest_square(pieces);  // squares in ascending order
@@ -156,8 +155,7 @@ int generate_moves(gen_entry *entries, int room) {
 // Captures, en passant captures and promotions (by step or capture) only.
 int generate_captures(gen_entry *entries, int room) {
     start_list(entries, room);
-    packed_board colors = pack_board(square_color);
-    uint64_t own = squares_with(colors, side_to_move), enemy = squares_with(colors, other_side);
+    uint64_t own = color_squares[side_to_move], enemy = color_squares[other_side];
     uint64_t occupied = own | enemy;
     for (uint64_t pieces = own; pieces != 0; pieces &= pieces - 1) {
         int sq = lowest_square(pieces);  // squares in ascending order

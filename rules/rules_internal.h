@@ -18,5 +18,12 @@ extern int list_length, list_room;
 extern char move_text[16];
 extern char fen_message[160];
 
+// Counts the make and unmake calls of the fuzz targets (board_check_due).
+extern int board_check_count;
+
+// Sets the masks, sums and key that the board changes keep from the board
+// arrays and the rest of the state (board.cpp): every set-up ends with it.
+void recount_board();
+
 // Makes the game's list for the position on the board.
 void refresh_game_list();

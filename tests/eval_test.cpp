@@ -37,17 +37,18 @@ void flip_side_to_move() {
 
 // Swaps the colours and reflects the board top to bottom, and hands the move
 // to the other side: the same game seen from the other chair.
+// (Put on the board as a set-up, so that the position's masks and sums are
+// those of the mirrored board.)
 void mirror_position() {
-    int color[64], piece[64];
+    position_setup mirrored = current_position();
     for (int sq = 0; sq < 64; ++sq) {
-        color[sq ^ 56] = square_color[sq] == EMPTY ? EMPTY : square_color[sq] ^ 1;
-        piece[sq ^ 56] = square_piece[sq];
+        mirrored.color[sq ^ 56] = square_color[sq] == EMPTY ? EMPTY : square_color[sq] ^ 1;
+        mirrored.piece[sq ^ 56] = square_piece[sq];
     }
-    for (int sq = 0; sq < 64; ++sq) {
-        square_color[sq] = color[sq];
-        square_piece[sq] = piece[sq];
-    }
-    flip_side_to_move();
+    mirrored.side_to_move ^= 1;
+    mirrored.castle_rights = (castle_rights & 3) << 2 | castle_rights >> 2;
+    if (en_passant_square != -1) mirrored.en_passant_square = en_passant_square ^ 56;
+    place_position(mirrored);
 }
 
 const eval_case kCases[] = {
