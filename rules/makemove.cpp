@@ -4,7 +4,7 @@
 // history entry.
 #include <cassert>
 
-#include "rules.h"
+#include "rules_internal.h"
 
 // The castling rule of a castling move, by the king's target square.
 static const castle_rule &castle_rule_for(int king_to) {
@@ -19,28 +19,43 @@ static void clear_square(int sq) {
     square_piece[sq] = EMPTY;
 }
 
-// The material a piece adds to piece_material: none for a pawn.
-static inline int piece_material_of(int piece) { return piece == PAWN ? 0 : piece_value[piece]; }
-
 // Takes a piece of colour `color` off sq, with the masks, sums and key.
 static inline void take_off(int color, int piece, int sq, uint64_t &key) {
     uint64_t bit = square_bit(sq);
     color_squares[color] ^= bit;
     piece_squares[piece] ^= bit;
-    placed_value[color] -= placed_values.value[color][piece][sq];
-    piece_material[color] -= piece_material_of(piece);
-    key ^= zobrist.piece[color][piece][sq];
+    const piece_square_entry &leaving = piece_square_entries[color][piece][sq];
+    placed_value[color] -= leaving.value;
+    piece_material[color] -= leaving.material;
+    key ^= leaving.key;
 }
 
-// Moves a castling rook, arrays, masks and key (its placed value does not
-// depend on its square).
-static inline void move_rook(int color, int from, int to, uint64_t &key) {
-    square_color[to] = color;
+// Whether the side to move may castle to king_to now: not out of check,
+// through empty and unattacked squares. Out of line, as the two below: rare,
+// and inlined they cost the common moves registers.
+static __attribute__((noinline)) int castling_allowed(int king_to) {
+    if (side_in_check(side_to_move)) return 0;
+    const castle_rule &rule = castle_rule_for(king_to);
+    for (int sq : rule.empty)
+        if (sq != -1 && square_color[sq] != EMPTY) return 0;
+    for (int sq : rule.not_attacked)
+        if (square_attacked(sq, other_side)) return 0;
+    return 1;
+}
+
+// Moves the rook of the castling move to king_to, of the side to move in
+// make_move, or back to its corner (back = 1, in unmake_move after the side
+// was handed back): the arrays and masks; returns the change of the key
+// (its placed value does not depend on its square).
+static __attribute__((noinline)) uint64_t move_castling_rook(int king_to, int back) {
+    const castle_rule &rule = castle_rule_for(king_to);
+    int from = back ? rule.rook_to : rule.rook_from, to = back ? rule.rook_from : rule.rook_to;
+    square_color[to] = rule.color;
     square_piece[to] = ROOK;
     clear_square(from);
-    color_squares[color] ^= square_bit(from) | square_bit(to);
+    color_squares[rule.color] ^= square_bit(from) | square_bit(to);
     piece_squares[ROOK] ^= square_bit(from) | square_bit(to);
-    key ^= zobrist.piece[color][ROOK][from] ^ zobrist.piece[color][ROOK][to];
+    return zobrist.piece[rule.color][ROOK][from] ^ zobrist.piece[rule.color][ROOK][to];
 }
 
 // Plays move for the side to move. Returns 1 when legal (the move is then on
@@ -50,14 +65,7 @@ int make_move(int move) {
     int us = side_to_move, them = other_side;
 
     // 1. Castling: not out of check, through empty and unattacked squares.
-    if (bits & MF_CASTLE) {
-        if (side_in_check(us)) return 0;
-        const castle_rule &rule = castle_rule_for(to);
-        for (int sq : rule.empty)
-            if (sq != -1 && square_color[sq] != EMPTY) return 0;
-        for (int sq : rule.not_attacked)
-            if (square_attacked(sq, them)) return 0;
-    }
+    if ((bits & MF_CASTLE) && !castling_allowed(to)) return 0;
 
     // 2. Record what is needed to take the move back.
     assert(game_ply < GAME_HISTORY_SIZE);
@@ -76,10 +84,14 @@ int make_move(int move) {
     ++game_ply;
 
     // 3. The state beside the board, and its parts of the key.
-    uint64_t key = position_key ^ zobrist.side;
-    int rights = castle_rights & castle_mask[from] & castle_mask[to];
-    key ^= zobrist.castle[castle_rights] ^ zobrist.castle[rights];
-    castle_rights = rights;
+    uint64_t key = position_key;
+    if (castle_rights != 0) {
+        int rights = castle_rights & castle_mask[from] & castle_mask[to];
+        if (rights != castle_rights) {
+            key ^= zobrist.castle[castle_rights] ^ zobrist.castle[rights];
+            castle_rights = rights;
+        }
+    }
     if (en_passant_square != -1) key ^= zobrist.en_passant[en_passant_square];
     if (bits & MF_PAWN_DOUBLE) {
         en_passant_square = us == WHITE ? to + 8 : to - 8;
@@ -93,21 +105,26 @@ int make_move(int move) {
         ++halfmove_clock;
 
     // 4. The pieces.
-    if (bits & MF_CASTLE) {
-        const castle_rule &rule = castle_rule_for(to);
-        move_rook(us, rule.rook_from, rule.rook_to, key);
-    }
+    if (bits & MF_CASTLE) key ^= move_castling_rook(to, 0);
     if (captured != EMPTY) take_off(them, captured, to, key);
     int piece = square_piece[from];
-    int placed = (bits & MF_PROMOTION) ? move_promote(move) : piece;
     color_squares[us] ^= square_bit(from) | square_bit(to);
-    piece_squares[piece] ^= square_bit(from);
-    piece_squares[placed] ^= square_bit(to);
-    placed_value[us] += placed_values.value[us][placed][to] - placed_values.value[us][piece][from];
-    if (bits & MF_PROMOTION) piece_material[us] += piece_value[placed];
-    key ^= zobrist.piece[us][piece][from] ^ zobrist.piece[us][placed][to];
+    if (!(bits & MF_PROMOTION)) {
+        piece_squares[piece] ^= square_bit(from) | square_bit(to);
+        const std::array<piece_square_entry, 64> &moving = piece_square_entries[us][piece];
+        placed_value[us] += moving[to].value - moving[from].value;
+        key ^= moving[from].key ^ moving[to].arriving_key;
+        square_piece[to] = piece;
+    } else {
+        int promote = move_promote(move);
+        piece_squares[PAWN] ^= square_bit(from);
+        piece_squares[promote] ^= square_bit(to);
+        placed_value[us] += placed_values.value[us][promote][to] - placed_values.value[us][PAWN][from];
+        piece_material[us] += piece_value[promote];
+        key ^= zobrist.piece[us][PAWN][from] ^ zobrist.piece[us][promote][to] ^ zobrist.side;
+        square_piece[to] = promote;
+    }
     square_color[to] = us;
-    square_piece[to] = placed;
     clear_square(from);
     if (bits & MF_EN_PASSANT) {
         int pawn_sq = us == WHITE ? to + 8 : to - 8;
@@ -163,11 +180,7 @@ void unmake_move() {
         color_squares[them] ^= square_bit(to);
         piece_squares[entry.captured] ^= square_bit(to);
     }
-    if (bits & MF_CASTLE) {
-        const castle_rule &rule = castle_rule_for(to);
-        uint64_t unused_key = 0;
-        move_rook(us, rule.rook_to, rule.rook_from, unused_key);
-    }
+    if (bits & MF_CASTLE) move_castling_rook(to, 1);
     if (bits & MF_EN_PASSANT) {
         int pawn_sq = us == WHITE ? to + 8 : to - 8;
         square_color[pawn_sq] = them;

@@ -2,7 +2,7 @@
 // else from the position: the material, and the piece-square tables of the
 // knights, bishops and queens. The position keeps the sums of these for each
 // side (make_move), so the evaluation reads them instead of adding them up.
-#include "rules.h"
+#include "rules_internal.h"
 
 // [piece]: pawn, knight, bishop, rook, queen, king.
 constexpr int piece_value[6] = {PAWN_VALUE, 310, 320, 630, 950, 0};
@@ -73,3 +73,17 @@ static constexpr placed_value_table make_placed_values() {
 }
 
 constexpr placed_value_table placed_values = make_placed_values();
+
+static constexpr piece_square_table make_piece_square_entries() {
+    piece_square_table table{};
+    constexpr zobrist_table keys = make_zobrist_table();
+    for (int color = 0; color < 2; ++color)
+        for (int piece = PAWN; piece <= KING; ++piece)
+            for (int sq = 0; sq < 64; ++sq)
+                table[color][piece][sq] = {keys.piece[color][piece][sq], keys.piece[color][piece][sq] ^ keys.side,
+                                           placed_values.value[color][piece][sq],
+                                           piece == PAWN ? 0 : piece_value[piece], {0, 0}};
+    return table;
+}
+
+constexpr piece_square_table piece_square_entries = make_piece_square_entries();

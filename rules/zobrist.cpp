@@ -1,28 +1,8 @@
 // The position's Zobrist key: the random keys of its parts, and the key
 // counted from scratch (make_move keeps it by XOR-ing in what changes).
-#include "rules.h"
+#include "rules_internal.h"
 
-// splitmix64: a fixed sequence, so every build has the same keys.
-static constexpr uint64_t next_random(uint64_t &state) {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
-static constexpr zobrist_table make_zobrist() {
-    zobrist_table table{};
-    uint64_t state = 0x564F524E45ULL;
-    for (auto &color : table.piece)
-        for (auto &piece : color)
-            for (uint64_t &key : piece) key = next_random(state);
-    table.side = next_random(state);
-    for (uint64_t &key : table.castle) key = next_random(state);
-    for (uint64_t &key : table.en_passant) key = next_random(state);
-    return table;
-}
-
-constexpr zobrist_table zobrist = make_zobrist();
+constexpr zobrist_table zobrist = make_zobrist_table();
 
 uint64_t compute_position_key() {
     uint64_t key = 0;
