@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "eval/eval.h"
 #include "rules/rules.h"
@@ -182,6 +184,51 @@ TEST(Eval, NothingCarriesOverBetweenCalls) {
     EXPECT_EQ(evaluate(), 653);
     ASSERT_TRUE(load_fen("3qk2r/2ppp3/8/8/2P1P3/8/3P4/4K3 w - - 0 1"));
     EXPECT_EQ(evaluate(), -1645);
+}
+
+// Visits every node of the legal tree to depth, in generation order.
+void walk_tree(int depth, const std::function<void()> &visit) {
+    visit();
+    if (depth == 0) return;
+    gen_entry list[MAX_GENERATED_MOVES];
+    int count = generate_moves(list, MAX_GENERATED_MOVES);
+    for (int i = 0; i < count; ++i) {
+        if (!make_move(list[i].move)) continue;
+        walk_tree(depth - 1, visit);
+        unmake_move();
+    }
+}
+
+// The pawn cache gives what a count from nothing gives. The trees are
+// scored as the search scores them, the cache kept throughout (thousands of
+// pawn structures, some sharing a place of the cache); then every 37th node
+// again, just after the cache was emptied.
+TEST(Eval, ThePawnCacheScoresAsAnEmptyOne) {
+    const char *fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+    };
+    reset_eval_state();
+    std::vector<int> warm;
+    for (const char *fen : fens) {
+        ASSERT_TRUE(load_fen(fen));
+        walk_tree(3, [&] { warm.push_back(evaluate()); });
+    }
+    size_t node = 0, compared = 0;
+    for (const char *fen : fens) {
+        ASSERT_TRUE(load_fen(fen));
+        walk_tree(3, [&] {
+            if (node % 37 == 0 && node < warm.size()) {
+                reset_eval_state();
+                EXPECT_EQ(evaluate(), warm[node]) << "node " << node << ": " << placement();
+                ++compared;
+            }
+            ++node;
+        });
+    }
+    EXPECT_EQ(node, warm.size());
+    EXPECT_GT(compared, 1000u);
 }
 
 }  // namespace
