@@ -4,22 +4,19 @@
 #include <array>
 #include <cstdint>
 
-// ---- Constants: the weights (the tables are in eval_tables.cpp) -----------
+#include "../rules/rules.h"
 
-// The material of a pawn: the unit of every score.
-constexpr int PAWN_VALUE = 110;
-extern const int piece_value[6];  // [piece]: material, pawn = PAWN_VALUE
+// ---- Constants: the weights (the tables are in eval_tables.cpp) -----------
+// The material (PAWN_VALUE, piece_value) and the tables of knights, bishops
+// and queens are the rules' (rules.h): the position keeps their sums.
+
 extern const int flip_square[64];  // [square]: vertical mirror, s ^ 56
 
 // Piece-square tables, [square] from White's side, a8 = 0. A black piece on
 // square s reads entry flip_square[s].
 extern const int pawn_table_mg[64];
 extern const int pawn_table_eg[64];
-extern const int knight_table_white[64];
-extern const int knight_table_black[64];
-extern const int bishop_table[64];
 extern const int rook_table[64];
-extern const int queen_table[64];
 extern const int king_table_mg[64];
 extern const int king_table_eg[64];
 
@@ -46,13 +43,6 @@ using shield_table = std::array<std::array<int, 8>, 2>;
 extern const shield_table shield_own;
 extern const shield_table shield_enemy;
 
-// Material plus the piece-square entry of knights, bishops and queens (whose
-// terms need nothing else from the position), built from the tables above.
-struct fixed_value_table {
-    int value[2][6][64];  // [colour][piece][square]
-};
-extern const fixed_value_table fixed_piece_values;
-
 // Pawn structure as square masks (bit s for square s), [colour][pawn square]
 // where a pawn's square matters; "ahead" is toward the opponent.
 struct pawn_mask_table {
@@ -63,9 +53,24 @@ struct pawn_mask_table {
 };
 extern const pawn_mask_table pawn_masks;
 
+// Every term that depends on the pawns alone, for both colours, kept for each
+// pawn structure met: the pawn cache's entries, keyed exactly by the two
+// pawn masks, so that a hit gives the values a recount would. The cache is
+// PAWN_CACHE_SIZE entries, each pawn structure in one place of it.
+struct pawn_entry {
+    uint64_t pawns[2];       // [colour]: the key, its pawns' squares
+    int middle_game[2];      // [colour]: the pawns' middle-game terms (eval_pawn)
+    int end_game[2];         // [colour]: the pawns' end-game table entries
+    int shelter[2][2];       // [colour][0: king on files a-c, 1: on f-h]
+    int open_centre[2];      // [king on file d, e]: open files at and beside it
+    int filled;              // 0: no structure is kept here yet
+};
+constexpr int PAWN_CACHE_SIZE = 4096;
+
 // ---- Functions -------------------------------------------------------------
 
-// Score from the side to move's point of view; recomputed from the board.
+// Score from the side to move's point of view.
 int evaluate();
-// Clears the scratch state evaluate rewrites, as at program start.
+// Clears the scratch state evaluate rewrites and the pawn cache, as at
+// program start.
 void reset_eval_state();

@@ -1,11 +1,8 @@
-// The tables of the evaluation: material, piece-square tables and king
-// shelter, and the tables built from them (the single weights are in eval.h).
+// The tables of the evaluation: the piece-square tables of pawns, rooks and
+// kings, the king's shelter, and the tables built from them (the single
+// weights are in eval.h; material and the other pieces' tables are the
+// rules', in rules/values.cpp, since the position keeps their sums).
 #include "eval.h"
-
-#include "../rules/rules.h"
-
-// [piece]: pawn, knight, bishop, rook, queen, king.
-constexpr int piece_value[6] = {PAWN_VALUE, 310, 320, 630, 950, 0};
 
 // [square]: the same file, rank 9 minus the rank.
 constexpr int flip_square[64] = {
@@ -43,39 +40,8 @@ constexpr int pawn_table_eg[64] = {
      0,  0,  0,  0,  0,  0,  0,  0,
 };
 
-// White's knight earns 5 on f3; Black's on f6 does not.
-constexpr int knight_table_white[64] = {
-    -20, -10, -10, -10, -10, -10, -10, -20,
-    -10,   0,  10,   0,   0,  15,   0, -10,
-    -10,   0,   5,   5,   5,   5,   0, -10,
-    -10,   0,   5,   6,   6,   5,   0, -10,
-    -10,   0,   5,   6,   6,   5,   0, -10,
-    -10,  -5,   5,   0,   0,   5,  -5, -10,
-    -10,  -5,  -5,   5,   5,  -5,  -5, -10,
-    -20,  -5, -10, -10, -10, -10,  -5, -20,
-};
 
-constexpr int knight_table_black[64] = {
-    -20, -10, -10, -10, -10, -10, -10, -20,
-    -10,   0,  10,   0,   0,  15,   0, -10,
-    -10,   0,   5,   5,   5,   5,   0, -10,
-    -10,   0,   5,   6,   6,   5,   0, -10,
-    -10,   0,   5,   6,   6,   5,   0, -10,
-    -10,  -5,   5,   0,   0,   0,  -5, -10,
-    -10,  -5,  -5,   5,   5,  -5,  -5, -10,
-    -20,  -5, -10, -10, -10, -10,  -5, -20,
-};
 
-constexpr int bishop_table[64] = {
-    -10, -10, -10, -10, -10, -10, -10, -10,
-    -10,   0,   0,   0,   0,   0,   0, -10,
-     -5,   0,  10,  10,  10,  10,   0,  -5,
-     -5,  10,  10,  10,  10,  10,  10,  -5,
-     -5,   0,  10,  10,  10,  10,   0,  -5,
-     -5,   0,   5,   5,   5,   5,   0,  -5,
-    -10,   5,   0,   0,   0,   0,   5, -10,
-    -10, -10,  -5, -10, -10,  -5, -10, -10,
-};
 
 constexpr int rook_table[64] = {
      0,  0,  0,  0,  0,  0,  0,  0,
@@ -88,17 +54,6 @@ constexpr int rook_table[64] = {
      5,  0,  0, 20, 30, 20,  0,  5,
 };
 
-// 19 on d2, not 20.
-constexpr int queen_table[64] = {
-     0,  0,  0,  0,  0,  0,  0,  0,
-     0,  0,  0,  0,  0,  0,  0,  0,
-     0,  0,  0,  0,  0,  0,  0,  0,
-     0,  0,  5,  0,  0,  5,  0,  0,
-    10, 10,  5,  5,  5,  5, 10, 10,
-     5, 10,  5,  5,  5,  5, 10,  5,
-     0,  0, 20, 19, 10,  0,  0,  0,
-     0,  0, 10, 20, 10,  0,  0,  0,
-};
 
 constexpr int king_table_mg[64] = {
     -40, -40, -40, -40, -40, -40, -40, -40,
@@ -140,25 +95,6 @@ static constexpr shield_table make_shield(const int (&white)[8]) {
 
 constexpr shield_table shield_own = make_shield(WHITE_SHIELD_OWN);
 constexpr shield_table shield_enemy = make_shield(WHITE_SHIELD_ENEMY);
-
-static constexpr fixed_value_table make_fixed_values() {
-    fixed_value_table table{};
-    for (int color = 0; color < 2; ++color) {
-        for (int sq = 0; sq < 64; ++sq) {
-            int t = color == 0 ? sq : flip_square[sq];
-            table.value[color][0][sq] = piece_value[0];
-            table.value[color][1][sq] =
-                piece_value[1] + (color == 0 ? knight_table_white[sq] : knight_table_black[t]);
-            table.value[color][2][sq] = piece_value[2] + bishop_table[t];
-            table.value[color][3][sq] = piece_value[3];
-            table.value[color][4][sq] = piece_value[4] + queen_table[t];
-            table.value[color][5][sq] = piece_value[5];
-        }
-    }
-    return table;
-}
-
-constexpr fixed_value_table fixed_piece_values = make_fixed_values();
 
 static constexpr uint64_t squares_where(int first_column, int last_column, int low_row, int high_row) {
     uint64_t squares = 0;

@@ -3,23 +3,23 @@
 // term is written once, for a colour; the single weights are in eval.h, the
 // tables in eval_tables.cpp.
 //
-// The pieces are found as square masks (bit s for square s) and the pawn
-// structure is read from the pawns' masks, so each call recomputes
-// everything from the board with few branches for the processor to guess.
+// What needs nothing but a piece's square, its material and the knights',
+// bishops' and queens' table entries, the position keeps summed
+// (placed_value); what depends on the pawns alone comes from the pawn cache;
+// the rest, rooks and kings, is read from the position's square masks.
 #include "eval.h"
-
-#include "../rules/rules.h"
 
 // The squares of file a; shifted by the column, those of any file.
 static const uint64_t FILE_A_SQUARES = 0x0101010101010101ULL;
 
 // Scratch state, rewritten by every evaluate call.
-static uint64_t pawns_of[2];   // [colour]: the squares of its pawns
-static int piece_material[2];  // [colour]: non-pawn material, the phase measure
+static uint64_t pawns_of[2];  // [colour]: the squares of its pawns
+// The pawn cache (eval.h).
+static pawn_entry pawn_cache[PAWN_CACHE_SIZE];
 
 void reset_eval_state() {
     pawns_of[WHITE] = pawns_of[BLACK] = 0;
-    piece_material[WHITE] = piece_material[BLACK] = 0;
+    for (pawn_entry &entry : pawn_cache) entry = pawn_entry{};
 }
 
 static inline uint64_t file_squares(int column) { return FILE_A_SQUARES << column; }
@@ -41,11 +41,11 @@ static inline int shield_penalty(int color, int f) {
     return shield_own[color][rearmost_row(color, f)] + shield_enemy[color][rearmost_row(color ^ 1, f)];
 }
 
-// Middle-game term of a pawn: table, doubled (an own pawn behind it on its
-// file), isolated (no own pawn beside), else backward (every own pawn beside
-// is ahead of it), passed (no enemy pawn ahead on its file or beside). The
-// tests are summed as 0/1 values: which pawns are doubled or passed is what
-// a processor cannot guess.
+// Middle-game term of a pawn, its material aside: table, doubled (an own
+// pawn behind it on its file), isolated (no own pawn beside), else backward
+// (every own pawn beside is ahead of it), passed (no enemy pawn ahead on its
+// file or beside). The tests are summed as 0/1 values: which pawns are
+// doubled or passed is what a processor cannot guess.
 static inline int eval_pawn(int color, int sq) {
     uint64_t own = pawns_of[color], enemy = pawns_of[color ^ 1];
     int r = row_of(sq);
@@ -68,17 +68,50 @@ static int open_centre_penalty(int column) {
     return v;
 }
 
+// Fills an entry with the pawn terms of the structure in pawns_of.
+static void fill_pawn_entry(pawn_entry &entry) {
+    entry.pawns[WHITE] = pawns_of[WHITE];
+    entry.pawns[BLACK] = pawns_of[BLACK];
+    for (int color = WHITE; color <= BLACK; ++color) {
+        int middle = 0, end = 0;
+        for (uint64_t squares = pawns_of[color]; squares != 0; squares &= squares - 1) {
+            int sq = lowest_square(squares);
+            middle += eval_pawn(color, sq);
+            end += pawn_table_eg[table_index(color, sq)];
+        }
+        entry.middle_game[color] = middle;
+        entry.end_game[color] = end;
+        entry.shelter[color][0] = shield_penalty(color, 1) + shield_penalty(color, 2) + shield_penalty(color, 3) / 2;
+        entry.shelter[color][1] = shield_penalty(color, 8) + shield_penalty(color, 7) + shield_penalty(color, 6) / 2;
+    }
+    entry.open_centre[0] = open_centre_penalty(3);
+    entry.open_centre[1] = open_centre_penalty(4);
+    entry.filled = 1;
+}
+
+// The cache's entry for the structure in pawns_of, filled on a miss. The
+// place comes from both masks mixed by multiplication, whose top bits
+// depend on every pawn.
+static inline const pawn_entry &pawn_terms() {
+    uint64_t mixed = (pawns_of[WHITE] ^ (pawns_of[BLACK] * 0x9E3779B97F4A7C15ULL)) * 0xD6E8FEB86659FD93ULL;
+    pawn_entry &entry = pawn_cache[mixed >> 52];
+    static_assert(PAWN_CACHE_SIZE == 1 << 12, "the index takes the top 12 bits");
+    if (!entry.filled || entry.pawns[WHITE] != pawns_of[WHITE] || entry.pawns[BLACK] != pawns_of[BLACK])
+        fill_pawn_entry(entry);
+    return entry;
+}
+
 // Middle-game king term: table plus shelter, scaled by the opposing
 // material. The divisions truncate toward zero.
-static inline int eval_king(int color, int sq) {
+static inline int eval_king(int color, int sq, const pawn_entry &pawns) {
     int k = column_of(sq);
     int v = king_table_mg[table_index(color, sq)];
     if (k <= 2)
-        v += shield_penalty(color, 1) + shield_penalty(color, 2) + shield_penalty(color, 3) / 2;
+        v += pawns.shelter[color][0];
     else if (k >= 5)
-        v += shield_penalty(color, 8) + shield_penalty(color, 7) + shield_penalty(color, 6) / 2;
+        v += pawns.shelter[color][1];
     else
-        v += open_centre_penalty(k);
+        v += pawns.open_centre[k - 3];
     return v * piece_material[color ^ 1] / SHELTER_SCALE;
 }
 
@@ -94,65 +127,31 @@ static inline int eval_rook(int color, int sq) {
     return v;
 }
 
-// Material and positional terms of one colour's knights, bishops, rooks and
-// queens; sets piece_material[color], the phase measure. This and the next
-// are forced inline for each colour: left to the compiler, the benchmark
-// runs 9% more instructions (callgrind, "bench").
-static inline __attribute__((always_inline)) int eval_pieces(int color, const uint64_t *pieces) {
-    int v = 0, material = 0;
-    for (int piece = KNIGHT; piece <= QUEEN; ++piece) {
-        for (uint64_t squares = pieces[piece]; squares != 0; squares &= squares - 1) {
-            int sq = lowest_square(squares);
-            v += fixed_piece_values.value[color][piece][sq];
-            material += piece_value[piece];
-            if (piece == ROOK) v += eval_rook(color, sq);
-        }
-    }
-    piece_material[color] = material;
-    return v;
-}
-
-// Pawns and king of one colour, by the phase the other colour's non-pawn
-// material sets.
-static inline __attribute__((always_inline)) int eval_pawns_and_king(int color, const uint64_t *pieces) {
-    int v = 0;
+// One colour's total beyond its placed values: rooks, and pawns and king by
+// the phase the other colour's non-pawn material sets. Forced inline for
+// each colour: left to the compiler, the benchmark ran 9% more instructions
+// (callgrind, "bench").
+static inline __attribute__((always_inline)) int eval_side(int color, const pawn_entry &pawns) {
+    uint64_t own = color_squares[color];
+    int v = placed_value[color];
+    for (uint64_t squares = piece_squares[ROOK] & own; squares != 0; squares &= squares - 1)
+        v += eval_rook(color, lowest_square(squares));
+    uint64_t kings = piece_squares[KING] & own;
     if (piece_material[color ^ 1] > MIDDLE_GAME_MATERIAL) {
-        for (uint64_t squares = pieces[PAWN]; squares != 0; squares &= squares - 1)
-            v += piece_value[PAWN] + eval_pawn(color, lowest_square(squares));
-        for (uint64_t squares = pieces[KING]; squares != 0; squares &= squares - 1)
-            v += eval_king(color, lowest_square(squares));
+        v += pawns.middle_game[color];
+        for (; kings != 0; kings &= kings - 1) v += eval_king(color, lowest_square(kings), pawns);
     } else {
-        for (uint64_t squares = pieces[PAWN]; squares != 0; squares &= squares - 1)
-            v += piece_value[PAWN] + pawn_table_eg[table_index(color, lowest_square(squares))];
-        for (uint64_t squares = pieces[KING]; squares != 0; squares &= squares - 1)
-            v += king_table_eg[table_index(color, lowest_square(squares))];
+        v += pawns.end_game[color];
+        for (; kings != 0; kings &= kings - 1) v += king_table_eg[table_index(color, lowest_square(kings))];
     }
     return v;
 }
 
 int evaluate() {
-    // 1. Each colour's pieces of each kind, as square masks.
-    packed_board colors = pack_board(square_color), kinds = pack_board(square_piece);
-    uint64_t white = squares_with(colors, WHITE), black = squares_with(colors, BLACK);
-    uint64_t white_pieces[6], black_pieces[6];
-    // Unrolled: 1.3% fewer instructions in the benchmark (callgrind).
-#pragma GCC unroll 6
-    for (int piece = PAWN; piece <= KING; ++piece) {
-        uint64_t squares = squares_with(kinds, piece);
-        white_pieces[piece] = squares & white;
-        black_pieces[piece] = squares & black;
-    }
-    pawns_of[WHITE] = white_pieces[PAWN];
-    pawns_of[BLACK] = black_pieces[PAWN];
-
-    // 2. Knights, bishops, rooks and queens; their material sets the phase.
-    int white_total = eval_pieces(WHITE, white_pieces);
-    int black_total = eval_pieces(BLACK, black_pieces);
-
-    // 3. Pawns and kings, each colour judged by the other's material.
-    white_total += eval_pawns_and_king(WHITE, white_pieces);
-    black_total += eval_pawns_and_king(BLACK, black_pieces);
-
-    // 4. From the side to move's point of view.
+    pawns_of[WHITE] = piece_squares[PAWN] & color_squares[WHITE];
+    pawns_of[BLACK] = piece_squares[PAWN] & color_squares[BLACK];
+    const pawn_entry &pawns = pawn_terms();
+    int white_total = eval_side(WHITE, pawns);
+    int black_total = eval_side(BLACK, pawns);
     return side_to_move == WHITE ? white_total - black_total : black_total - white_total;
 }

@@ -1,6 +1,6 @@
 // The board geometry, the castling rules, the named positions and their
 // set-up.
-#include "rules.h"
+#include "rules_internal.h"
 
 // 10x12 frame around the board: -1 marks a step off the board. The two rows
 // above and below catch knight jumps; the side columns catch file wraps.
@@ -63,6 +63,12 @@ static constexpr step_mask_tables make_step_masks() {
             tables.king[sq] |= walk(sq, direction_offset[KING][dir], 0);
             tables.ray[dir][sq] = walk(sq, direction_offset[QUEEN][dir], 1);
         }
+        // White's pawns capture toward row 0, Black's toward row 7.
+        tables.pawn[WHITE][sq] = walk(sq, -11, 0) | walk(sq, -9, 0);
+        tables.pawn[BLACK][sq] = walk(sq, 9, 0) | walk(sq, 11, 0);
+        // Queen directions 0, 2, 5, 7 are diagonal, the others straight.
+        tables.diagonal[sq] = tables.ray[0][sq] | tables.ray[2][sq] | tables.ray[5][sq] | tables.ray[7][sq];
+        tables.straight[sq] = tables.ray[1][sq] | tables.ray[3][sq] | tables.ray[4][sq] | tables.ray[6][sq];
     }
     return tables;
 }
@@ -81,38 +87,6 @@ static constexpr direction_table make_ray_of_direction() {
 }
 
 constexpr direction_table ray_of_direction = make_ray_of_direction();
-
-// The Zobrist numbers, from a fixed seed by splitmix64: the same in every
-// build, so that every build's search sees the same keys.
-static constexpr uint64_t splitmix64(uint64_t &state) {
-    uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-}
-
-static constexpr zobrist_table make_zobrist() {
-    zobrist_table table{};
-    uint64_t state = 0x564f524e45ULL;
-    for (int color = 0; color < 2; ++color)
-        for (int piece = 0; piece < 6; ++piece)
-            for (int sq = 0; sq < 64; ++sq) table.piece[color][piece][sq] = splitmix64(state);
-    table.side = splitmix64(state);
-    for (int rights = 0; rights < 16; ++rights) table.castle[rights] = splitmix64(state);
-    for (int sq = 0; sq < 64; ++sq) table.en_passant[sq] = splitmix64(state);
-    return table;
-}
-
-constexpr zobrist_table zobrist = make_zobrist();
-
-uint64_t compute_position_key() {
-    uint64_t key = zobrist.castle[castle_rights];
-    for (int sq = 0; sq < 64; ++sq)
-        if (square_color[sq] != EMPTY) key ^= zobrist.piece[square_color[sq]][square_piece[sq]][sq];
-    if (side_to_move == BLACK) key ^= zobrist.side;
-    if (en_passant_square != -1) key ^= zobrist.en_passant[en_passant_square];
-    return key;
-}
 
 // The four castling moves: king e1/e8 to g or c, the rook from the corner to
 // the square the king crossed.
@@ -209,9 +183,59 @@ position_setup current_position() {
 
 void setup_initial_position() { place_position(named_position(initial_color, initial_piece, 15)); }
 
+// The masks, sums and key of the board arrays, as make_move keeps them.
+struct board_counts {
+    uint64_t color_squares[2], piece_squares[6];
+    int placed_value[2], piece_material[2];
+};
+
+static board_counts count_board() {
+    board_counts counts{};
+    for (int sq = 0; sq < 64; ++sq) {
+        int color = square_color[sq], piece = square_piece[sq];
+        if ((color != WHITE && color != BLACK) || piece < PAWN || piece > KING) continue;
+        counts.color_squares[color] |= square_bit(sq);
+        counts.piece_squares[piece] |= square_bit(sq);
+        counts.placed_value[color] += placed_values.value[color][piece][sq];
+        if (piece != PAWN) counts.piece_material[color] += piece_value[piece];
+    }
+    return counts;
+}
+
+void recount_board() {
+    board_counts counts = count_board();
+    for (int color = WHITE; color <= BLACK; ++color) {
+        color_squares[color] = counts.color_squares[color];
+        placed_value[color] = counts.placed_value[color];
+        piece_material[color] = counts.piece_material[color];
+    }
+    for (int piece = PAWN; piece <= KING; ++piece) piece_squares[piece] = counts.piece_squares[piece];
+    position_key = compute_position_key();
+}
+
 #ifndef NDEBUG
+#ifdef VORNE_SPARSE_BOARD_CHECKS
+int board_check_due() { return (++board_check_count & 63) == 0; }
+#else
+int board_check_due() { return 1; }
+#endif
+
+// What the board changes keep is what a recount gives.
+static int kept_counts_agree() {
+    board_counts counts = count_board();
+    for (int color = WHITE; color <= BLACK; ++color) {
+        if (color_squares[color] != counts.color_squares[color]) return 0;
+        if (placed_value[color] != counts.placed_value[color]) return 0;
+        if (piece_material[color] != counts.piece_material[color]) return 0;
+    }
+    for (int piece = PAWN; piece <= KING; ++piece)
+        if (piece_squares[piece] != counts.piece_squares[piece]) return 0;
+    return position_key == compute_position_key();
+}
+
 // Both arrays agree, at most one king a side, sides complement each other,
-// rights only with king and rook at home, en-passant square on its row.
+// rights only with king and rook at home, en-passant square on its row, and
+// the kept masks, sums and key those of the board.
 int board_is_consistent() {
     int kings[2] = {0, 0};
     for (int sq = 0; sq < 64; ++sq) {
@@ -225,7 +249,6 @@ int board_is_consistent() {
     if (kings[WHITE] > 1 || kings[BLACK] > 1) return 0;
     if (side_to_move != WHITE && side_to_move != BLACK) return 0;
     if (other_side != 1 - side_to_move) return 0;
-    if (position_key != compute_position_key()) return 0;
     if (castle_rights < 0 || castle_rights > 15) return 0;
     for (const castle_rule &rule : castle_rules) {
         if (!(castle_rights & rule.right)) continue;
@@ -238,6 +261,6 @@ int board_is_consistent() {
         if (en_passant_square < 0 || en_passant_square > 63) return 0;
         if (row_of(en_passant_square) != expected_row) return 0;
     }
-    return 1;
+    return kept_counts_agree();
 }
 #endif

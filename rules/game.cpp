@@ -20,7 +20,7 @@ void place_position(const position_setup &setup) {
     en_passant_square = setup.en_passant_square;
     halfmove_clock = setup.halfmove_clock;
     game_ply = 0;
-    position_key = compute_position_key();
+    recount_board();
     refresh_game_list();
 }
 
@@ -46,11 +46,12 @@ int take_back_move() {
 
 // The en-passant square is cleared: it would belong to the wrong side now.
 void hand_move_to(int color) {
+    if (color != side_to_move) position_key ^= zobrist.side;
+    if (en_passant_square != -1) position_key ^= zobrist.en_passant[en_passant_square];
     side_to_move = color;
     other_side = color ^ 1;
     en_passant_square = -1;
     game_ply = 0;
-    position_key = compute_position_key();
     refresh_game_list();
 }
 

@@ -56,16 +56,11 @@ static void push_en_passant_moves() {
     }
 }
 
-// The two diagonal captures of the pawn on sq, toward the a-file first.
-static void push_pawn_captures(int sq) {
-    const int bits = MF_CAPTURE | MF_PAWN_MOVE;
-    if (side_to_move == WHITE) {
-        if (column_of(sq) != 0 && square_color[sq - 9] == BLACK) push_move(sq, sq - 9, bits);
-        if (column_of(sq) != 7 && square_color[sq - 7] == BLACK) push_move(sq, sq - 7, bits);
-    } else {
-        if (column_of(sq) != 0 && square_color[sq + 7] == WHITE) push_move(sq, sq + 7, bits);
-        if (column_of(sq) != 7 && square_color[sq + 9] == WHITE) push_move(sq, sq + 9, bits);
-    }
+// The diagonal captures of the pawn on sq onto enemy pieces, toward the
+// a-file first: in ascending square order for both colours.
+static void push_pawn_captures(int sq, uint64_t enemy) {
+    for (uint64_t targets = step_masks.pawn[side_to_move][sq] & enemy; targets != 0; targets &= targets - 1)
+        push_move(sq, lowest_square(targets), MF_CAPTURE | MF_PAWN_MOVE);
 }
 
 // The pieces' moves use square masks. A knight's or a king's targets in
@@ -106,27 +101,52 @@ static void push_slides(int sq, int piece, uint64_t occupied, uint64_t enemy) {
     }
 }
 
-// The capture, if any, at the end of each of a sliding piece's directions.
-static void push_slide_captures(int sq, int piece, uint64_t occupied, uint64_t enemy) {
-    for (int dir = 0; dir < direction_count[piece]; ++dir) {
-        uint64_t blockers = step_masks.ray[ray_of_direction[piece][dir]][sq] & occupied;
-        if (blockers == 0) continue;
-        int blocker = direction_offset[piece][dir] > 0 ? lowest_square(blockers) : highest_square(blockers);
-        if (enemy >> blocker & 1) push_move(sq, blocker, MF_CAPTURE);
-    }
+// The capture, if any, at the nearest occupied square of a ray that runs
+// toward lower squares / toward higher ones.
+static inline void push_capture_down(int sq, uint64_t ray, uint64_t occupied, uint64_t enemy) {
+    uint64_t blockers = ray & occupied;
+    if (blockers != 0 && (enemy >> highest_square(blockers) & 1)) append_entry(sq, highest_square(blockers), 0, MF_CAPTURE);
+}
+static inline void push_capture_up(int sq, uint64_t ray, uint64_t occupied, uint64_t enemy) {
+    uint64_t blockers = ray & occupied;
+    if (blockers != 0 && (enemy >> lowest_square(blockers) & 1)) append_entry(sq, lowest_square(blockers), 0, MF_CAPTURE);
+}
+
+// A bishop's and a rook's captures, in their directions' table order
+// (direction_offset): a bishop's are queen directions 0, 2, 5, 7, a rook's
+// 1, 3, 4, 6; the queen's are all eight in order.
+static inline void push_diagonal_captures(int sq, uint64_t occupied, uint64_t enemy) {
+    push_capture_down(sq, step_masks.ray[0][sq], occupied, enemy);
+    push_capture_down(sq, step_masks.ray[2][sq], occupied, enemy);
+    push_capture_up(sq, step_masks.ray[5][sq], occupied, enemy);
+    push_capture_up(sq, step_masks.ray[7][sq], occupied, enemy);
+}
+static inline void push_straight_captures(int sq, uint64_t occupied, uint64_t enemy) {
+    push_capture_down(sq, step_masks.ray[1][sq], occupied, enemy);
+    push_capture_down(sq, step_masks.ray[3][sq], occupied, enemy);
+    push_capture_up(sq, step_masks.ray[4][sq], occupied, enemy);
+    push_capture_up(sq, step_masks.ray[6][sq], occupied, enemy);
+}
+static inline void push_queen_captures(int sq, uint64_t occupied, uint64_t enemy) {
+    for (int dir = 0; dir < 4; ++dir) push_capture_down(sq, step_masks.ray[dir][sq], occupied, enemy);
+    for (int dir = 4; dir < 8; ++dir) push_capture_up(sq, step_masks.ray[dir][sq], occupied, enemy);
+}
+
+// Captures of a knight or king onto the targets, in ascending order.
+static inline void push_step_captures(int sq, uint64_t targets) {
+    for (; targets != 0; targets &= targets - 1) append_entry(sq, lowest_square(targets), 0, MF_CAPTURE);
 }
 
 // Every pseudo-legal move of the side to move, in generation order.
 int generate_moves(gen_entry *entries, int room) {
     start_list(entries, room);
-    packed_board colors = pack_board(square_color);
-    uint64_t own = squares_with(colors, side_to_move), enemy = squares_with(colors, other_side);
+    uint64_t own = color_squares[side_to_move], enemy = color_squares[other_side];
     uint64_t occupied = own | enemy;
     for (uint64_t pieces = own; pieces != 0; pieces &= pieces - 1) {
         int sq = lowest_square(pieces);  // squares in ascending order
         int piece = square_piece[sq];
         if (piece == PAWN) {
-            push_pawn_captures(sq);
+            push_pawn_captures(sq, enemy);
             if (side_to_move == WHITE) {
                 if (square_color[sq - 8] == EMPTY) {
                     push_move(sq, sq - 8, MF_PAWN_MOVE);
@@ -154,27 +174,34 @@ int generate_moves(gen_entry *entries, int room) {
 }
 
 // Captures, en passant captures and promotions (by step or capture) only.
+// A piece is looked at further only when an enemy piece stands where it
+// could capture, a slider's on one of its lines.
 int generate_captures(gen_entry *entries, int room) {
     start_list(entries, room);
-    packed_board colors = pack_board(square_color);
-    uint64_t own = squares_with(colors, side_to_move), enemy = squares_with(colors, other_side);
+    uint64_t own = color_squares[side_to_move], enemy = color_squares[other_side];
     uint64_t occupied = own | enemy;
     for (uint64_t pieces = own; pieces != 0; pieces &= pieces - 1) {
         int sq = lowest_square(pieces);  // squares in ascending order
-        int piece = square_piece[sq];
-        if (piece == PAWN) {
-            push_pawn_captures(sq);
+        switch (square_piece[sq]) {
+        case PAWN:
+            push_pawn_captures(sq, enemy);
             if (side_to_move == WHITE) {
                 if (sq <= 15 && square_color[sq - 8] == EMPTY) push_move(sq, sq - 8, MF_PAWN_MOVE);
             } else {
                 if (sq >= 48 && square_color[sq + 8] == EMPTY) push_move(sq, sq + 8, MF_PAWN_MOVE);
             }
-        } else if (piece == KNIGHT) {
-            push_steps(sq, step_masks.knight[sq] & enemy, enemy);
-        } else if (piece == KING) {
-            push_steps(sq, step_masks.king[sq] & enemy, enemy);
-        } else {
-            push_slide_captures(sq, piece, occupied, enemy);
+            break;
+        case KNIGHT: push_step_captures(sq, step_masks.knight[sq] & enemy); break;
+        case KING: push_step_captures(sq, step_masks.king[sq] & enemy); break;
+        case BISHOP:
+            if (step_masks.diagonal[sq] & enemy) push_diagonal_captures(sq, occupied, enemy);
+            break;
+        case ROOK:
+            if (step_masks.straight[sq] & enemy) push_straight_captures(sq, occupied, enemy);
+            break;
+        case QUEEN:
+            if ((step_masks.diagonal[sq] | step_masks.straight[sq]) & enemy) push_queen_captures(sq, occupied, enemy);
+            break;
         }
     }
     push_en_passant_moves();

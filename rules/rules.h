@@ -6,10 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 // ---- Constants -------------------------------------------------------------
 
 // Colour codes. White's pawns move toward row 0 (rank 8).
@@ -62,12 +58,13 @@ struct gen_entry {
 
 // One game history entry: what make_move needs to take the move back.
 struct undo_entry {
+    uint64_t key;  // position_key of the position the move was played in
     int move;
     int captured;  // piece code that stood on the target square, or EMPTY
     int castle_rights;
     int en_passant_square;
     int halfmove_clock;
-    uint64_t key;  // position_key of the position the move was played in
+    int placed_value[2], piece_material[2];  // the sums before the move
 };
 
 // One castling move: the right it needs, the king's and the rook's squares,
@@ -84,19 +81,29 @@ struct castle_rule {
 // The board geometry as square masks (bit s for square s), for generation and
 // attack tests that look along a whole line at once.
 struct step_mask_tables {
-    uint64_t knight[64];  // [from]: the squares a knight reaches
-    uint64_t king[64];    // [from]: the squares a king reaches
-    uint64_t ray[8][64];  // [queen direction][from]: the squares up to the edge
+    uint64_t knight[64];   // [from]: the squares a knight reaches
+    uint64_t king[64];     // [from]: the squares a king reaches
+    uint64_t pawn[2][64];  // [colour][from]: the squares a pawn captures on
+    uint64_t ray[8][64];   // [queen direction][from]: the squares up to the edge
+    uint64_t diagonal[64];  // [from]: the four diagonal rays together
+    uint64_t straight[64];  // [from]: the four straight rays together
 };
 
-// Zobrist keys: a position's key is the XOR of one random number for each
-// piece on its square, one for Black to move, one for the castling rights
-// and one for the en-passant square when there is one.
+// Random keys of the parts of a position (Zobrist hashing): a position's key
+// is the XOR of those of its pieces, of the side to move when Black is to
+// move, of its castling rights and of its en-passant square if it has one.
 struct zobrist_table {
     uint64_t piece[2][6][64];  // [colour][piece][square]
     uint64_t side;             // Black to move
     uint64_t castle[16];       // [castle_rights]
     uint64_t en_passant[64];   // [en_passant_square]
+};
+
+// What a piece is worth where it stands, as far as that needs nothing else
+// from the position: its material, plus the piece-square entry of knights,
+// bishops and queens. The position keeps the sum of each side's.
+struct placed_value_table {
+    int value[2][6][64];  // [colour][piece][square]
 };
 
 // A whole position as a set-up puts it on the board.
@@ -139,6 +146,11 @@ static inline int column_of(int sq) { return sq & 7; }
 // Bit scans of a non-empty square mask: the lowest and the highest square.
 static inline int lowest_square(uint64_t squares) { return __builtin_ctzll(squares); }
 static inline int highest_square(uint64_t squares) { return 63 - __builtin_clzll(squares); }
+static inline uint64_t square_bit(int sq) { return (uint64_t)1 << sq; }
+
+// ---- Material ---------------------------------------------------------------
+// The material of a pawn: the unit of every score.
+constexpr int PAWN_VALUE = 110;
 
 // ---- State -----------------------------------------------------------------
 
@@ -151,8 +163,15 @@ extern int castle_rights;
 extern int en_passant_square;  // square skipped by the last double step, or -1
 extern int halfmove_clock;
 extern int game_ply;
-// The Zobrist key of the position, kept by every change of the board.
-extern uint64_t position_key;
+
+// Kept by every change of the board (set-ups, make_move, unmake_move), so that
+// generation, attack tests, the evaluation and a search's table read them
+// instead of recounting the board; board_is_consistent recounts them.
+extern uint64_t color_squares[2];  // [colour]: the squares of its pieces
+extern uint64_t piece_squares[6];  // [piece]: the squares of such pieces, both colours
+extern int placed_value[2];        // [colour]: placed_values summed over its pieces
+extern int piece_material[2];      // [colour]: material of its knights, bishops, rooks, queens
+extern uint64_t position_key;      // the position's Zobrist key, from zobrist
 
 // Constant tables (board.cpp).
 extern const int mailbox[120];
@@ -171,6 +190,14 @@ extern const int initial_piece[64];
 extern const int bench_color[64];
 extern const int bench_piece[64];
 extern const zobrist_table zobrist;
+// Material and piece-square values (values.cpp), and placed_values built
+// from them.
+extern const int piece_value[6];  // [piece]: material, pawn = PAWN_VALUE
+extern const int knight_table_white[64];  // [square], from White's side, a8 = 0
+extern const int knight_table_black[64];  // a black piece on s reads entry s ^ 56
+extern const int bishop_table[64];
+extern const int queen_table[64];
+extern const placed_value_table placed_values;
 
 // Game history; the first game_ply entries are in use.
 extern undo_entry game_history[GAME_HISTORY_SIZE];
@@ -208,9 +235,6 @@ int square_attacked(int sq, int by);
 // 1 when color's king is attacked, or when color has no king.
 int side_in_check(int color);
 
-// The Zobrist key of the position on the board, counted from scratch.
-uint64_t compute_position_key();
-
 // How often the current placement of pieces occurred in the reversible tail.
 int count_repetitions();
 
@@ -220,12 +244,19 @@ const char *move_to_text(int move);
 // name the knight, bishop and rook promotions; any other makes a queen.
 int text_to_move(const char *text, char knight, char bishop, char rook);
 
+// The key of the position on the board, counted from scratch.
+uint64_t compute_position_key();
+
 // Puts every variable above back to its state at program start.
 void reset_rules_state();
 
 #ifndef NDEBUG
-// Debug-only invariant check of the position.
+// Debug-only invariant check of the position, the kept masks, sums and key
+// recounted.
 int board_is_consistent();
+// Whether make_move and unmake_move check it now: always, but only at every
+// 64th call in the fuzz targets, where it would take most of the time.
+int board_check_due();
 #endif
 
 // ---- Reading text ----------------------------------------------------------
@@ -285,51 +316,3 @@ void restore_game(const saved_game &game);
 // move, keeping at most keep_at_most of the newest: room for long games. The
 // dropped moves cannot be taken back.
 void make_history_room(int keep_at_most);
-
-// ---- Square masks ----------------------------------------------------------
-// Squares as 64-bit masks, bit s for square s, computed from the board on
-// every call: a fast way to find the pieces to visit. With SSE2 sixteen
-// entries of a board array are packed into bytes and compared at once. The
-// loops are unrolled by pragma: without it the benchmark runs 15% more
-// instructions (callgrind, "bench").
-#ifdef __SSE2__
-struct packed_board {
-    __m128i bytes[4];  // entries 16k .. 16k + 15 of a board array, as bytes
-};
-
-// One of the two board arrays (square_color or square_piece), packed.
-static inline packed_board pack_board(const int *board) {
-    packed_board packed;
-    const __m128i *entries = reinterpret_cast<const __m128i *>(board);
-#pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) {
-        __m128i low = _mm_packs_epi32(_mm_loadu_si128(entries + 4 * k), _mm_loadu_si128(entries + 4 * k + 1));
-        __m128i high = _mm_packs_epi32(_mm_loadu_si128(entries + 4 * k + 2), _mm_loadu_si128(entries + 4 * k + 3));
-        packed.bytes[k] = _mm_packs_epi16(low, high);
-    }
-    return packed;
-}
-
-// The squares whose packed entry equals value.
-static inline uint64_t squares_with(const packed_board &packed, int value) {
-    const __m128i wanted = _mm_set1_epi8((char)value);
-    uint64_t mask = 0;
-#pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k)
-        mask |= (uint64_t)(uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(packed.bytes[k], wanted)) << (16 * k);
-    return mask;
-}
-#else
-struct packed_board {
-    const int *board;
-};
-
-static inline packed_board pack_board(const int *board) { return packed_board{board}; }
-
-static inline uint64_t squares_with(const packed_board &packed, int value) {
-    uint64_t mask = 0;
-    for (int sq = 0; sq < 64; ++sq)
-        if (packed.board[sq] == value) mask |= (uint64_t)1 << sq;
-    return mask;
-}
-#endif

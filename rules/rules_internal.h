@@ -18,5 +18,45 @@ extern int list_length, list_room;
 extern char move_text[16];
 extern char fen_message[160];
 
+// The Zobrist keys (zobrist), made at compile time by splitmix64 from a
+// fixed seed, so that every build has the same keys.
+static constexpr uint64_t next_random(uint64_t &state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+static constexpr zobrist_table make_zobrist_table() {
+    zobrist_table table{};
+    uint64_t state = 0x564F524E45ULL;
+    for (auto &color : table.piece)
+        for (auto &piece : color)
+            for (uint64_t &key : piece) key = next_random(state);
+    table.side = next_random(state);
+    for (uint64_t &key : table.castle) key = next_random(state);
+    for (uint64_t &key : table.en_passant) key = next_random(state);
+    return table;
+}
+
+// What make_move changes for a piece that comes onto or leaves a square, side
+// by side so that one address finds them all: its key (as in zobrist), its
+// placed value and its part of piece_material (values.cpp).
+struct piece_square_entry {
+    uint64_t key;
+    uint64_t arriving_key;  // key ^ zobrist.side: a move's piece on its target
+    int value, material;
+    int unused[2];          // 32 bytes: an index is a shift
+};
+using piece_square_table = std::array<std::array<std::array<piece_square_entry, 64>, 6>, 2>;
+extern const piece_square_table piece_square_entries;  // [colour][piece][square]
+
+// Counts the make and unmake calls of the fuzz targets (board_check_due).
+extern int board_check_count;
+
+// Sets the masks, sums and key that the board changes keep from the board
+// arrays and the rest of the state (board.cpp): every set-up ends with it.
+void recount_board();
+
 // Makes the game's list for the position on the board.
 void refresh_game_list();

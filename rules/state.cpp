@@ -14,7 +14,16 @@ int castle_rights;
 int en_passant_square;
 int halfmove_clock;
 int game_ply;
+
+// What the board changes keep (rules.h).
+uint64_t color_squares[2];
+uint64_t piece_squares[6];
+int placed_value[2];
+int piece_material[2];
 uint64_t position_key;
+
+// The fuzz targets' count of make and unmake calls, for board_check_due.
+int board_check_count;
 
 // Game history.
 undo_entry game_history[GAME_HISTORY_SIZE];
@@ -35,7 +44,12 @@ void reset_rules_state() {
     side_to_move = other_side = 0;
     castle_rights = en_passant_square = halfmove_clock = 0;
     game_ply = 0;
+    memset(color_squares, 0, sizeof color_squares);
+    memset(piece_squares, 0, sizeof piece_squares);
+    placed_value[WHITE] = placed_value[BLACK] = 0;
+    piece_material[WHITE] = piece_material[BLACK] = 0;
     position_key = 0;
+    board_check_count = 0;
     memset(game_history, 0, sizeof game_history);
     memset(game_list, 0, sizeof game_list);
     game_list_count = 0;

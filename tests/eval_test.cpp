@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "eval/eval.h"
 #include "rules/rules.h"
@@ -37,17 +39,18 @@ void flip_side_to_move() {
 
 // Swaps the colours and reflects the board top to bottom, and hands the move
 // to the other side: the same game seen from the other chair.
+// (Put on the board as a set-up, so that the position's masks and sums are
+// those of the mirrored board.)
 void mirror_position() {
-    int color[64], piece[64];
+    position_setup mirrored = current_position();
     for (int sq = 0; sq < 64; ++sq) {
-        color[sq ^ 56] = square_color[sq] == EMPTY ? EMPTY : square_color[sq] ^ 1;
-        piece[sq ^ 56] = square_piece[sq];
+        mirrored.color[sq ^ 56] = square_color[sq] == EMPTY ? EMPTY : square_color[sq] ^ 1;
+        mirrored.piece[sq ^ 56] = square_piece[sq];
     }
-    for (int sq = 0; sq < 64; ++sq) {
-        square_color[sq] = color[sq];
-        square_piece[sq] = piece[sq];
-    }
-    flip_side_to_move();
+    mirrored.side_to_move ^= 1;
+    mirrored.castle_rights = (castle_rights & 3) << 2 | castle_rights >> 2;
+    if (en_passant_square != -1) mirrored.en_passant_square = en_passant_square ^ 56;
+    place_position(mirrored);
 }
 
 const eval_case kCases[] = {
@@ -181,6 +184,51 @@ TEST(Eval, NothingCarriesOverBetweenCalls) {
     EXPECT_EQ(evaluate(), 653);
     ASSERT_TRUE(load_fen("3qk2r/2ppp3/8/8/2P1P3/8/3P4/4K3 w - - 0 1"));
     EXPECT_EQ(evaluate(), -1645);
+}
+
+// Visits every node of the legal tree to depth, in generation order.
+void walk_tree(int depth, const std::function<void()> &visit) {
+    visit();
+    if (depth == 0) return;
+    gen_entry list[MAX_GENERATED_MOVES];
+    int count = generate_moves(list, MAX_GENERATED_MOVES);
+    for (int i = 0; i < count; ++i) {
+        if (!make_move(list[i].move)) continue;
+        walk_tree(depth - 1, visit);
+        unmake_move();
+    }
+}
+
+// The pawn cache gives what a count from nothing gives. The trees are
+// scored as the search scores them, the cache kept throughout (thousands of
+// pawn structures, some sharing a place of the cache); then every 37th node
+// again, just after the cache was emptied.
+TEST(Eval, ThePawnCacheScoresAsAnEmptyOne) {
+    const char *fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+    };
+    reset_eval_state();
+    std::vector<int> warm;
+    for (const char *fen : fens) {
+        ASSERT_TRUE(load_fen(fen));
+        walk_tree(3, [&] { warm.push_back(evaluate()); });
+    }
+    size_t node = 0, compared = 0;
+    for (const char *fen : fens) {
+        ASSERT_TRUE(load_fen(fen));
+        walk_tree(3, [&] {
+            if (node % 37 == 0 && node < warm.size()) {
+                reset_eval_state();
+                EXPECT_EQ(evaluate(), warm[node]) << "node " << node << ": " << placement();
+                ++compared;
+            }
+            ++node;
+        });
+    }
+    EXPECT_EQ(node, warm.size());
+    EXPECT_GT(compared, 1000u);
 }
 
 }  // namespace

@@ -57,11 +57,7 @@ static bool is_repetition() {
 
 // Whether the side has a piece other than pawns and the king: without one,
 // passing could be better than any move (zugzwang), so no null move.
-static bool has_piece_material(int side) {
-    packed_board colors = pack_board(square_color), kinds = pack_board(square_piece);
-    uint64_t pieces = squares_with(colors, side) & ~squares_with(kinds, PAWN) & ~squares_with(kinds, KING);
-    return pieces != 0;
-}
+static bool has_piece_material(int side) { return piece_material[side] != 0; }
 
 // The node's line becomes move followed by its child's line.
 static void record_line(strong_search &s, int ply, int move) {

@@ -3,26 +3,6 @@
 // attacker first, with the pieces behind each attacker joining in.
 #include "strong_internal.h"
 
-// [colour][square]: the squares a pawn of that colour on the square attacks.
-struct pawn_attack_table {
-    uint64_t squares[2][64];
-};
-
-static constexpr pawn_attack_table make_pawn_attacks() {
-    pawn_attack_table table{};
-    for (int sq = 0; sq < 64; ++sq) {
-        int row = sq >> 3, column = sq & 7;
-        // White's pawns move toward row 0.
-        if (row > 0 && column > 0) table.squares[WHITE][sq] |= (uint64_t)1 << (sq - 9);
-        if (row > 0 && column < 7) table.squares[WHITE][sq] |= (uint64_t)1 << (sq - 7);
-        if (row < 7 && column > 0) table.squares[BLACK][sq] |= (uint64_t)1 << (sq + 7);
-        if (row < 7 && column < 7) table.squares[BLACK][sq] |= (uint64_t)1 << (sq + 9);
-    }
-    return table;
-}
-
-static constexpr pawn_attack_table pawn_attacks = make_pawn_attacks();
-
 // The squares of a ray from sq up to and including its first occupied one.
 // Queen directions 0 to 3 point toward lower squares, 4 to 7 toward higher.
 static inline uint64_t ray_until_blocked(int dir, int sq, uint64_t occupied) {
@@ -60,17 +40,14 @@ bool see_at_least(int move, int threshold) {
     swap = at_stake - swap;
     if (swap <= 0) return true;
 
-    // 2. The board as masks.
-    packed_board colors = pack_board(square_color), kinds = pack_board(square_piece);
-    uint64_t by_color[2] = {squares_with(colors, WHITE), squares_with(colors, BLACK)};
-    uint64_t by_piece[6];
-    for (int piece = PAWN; piece <= KING; ++piece) by_piece[piece] = squares_with(kinds, piece);
+    // 2. Every attacker of the target square, on the board's masks.
+    const uint64_t *by_color = color_squares, *by_piece = piece_squares;
     uint64_t occupied = (by_color[WHITE] | by_color[BLACK]) ^ ((uint64_t)1 << from);
     if (bits & MF_EN_PASSANT) occupied ^= (uint64_t)1 << (side_to_move == WHITE ? to + 8 : to - 8);
     occupied |= (uint64_t)1 << to;
     uint64_t diagonal = by_piece[BISHOP] | by_piece[QUEEN], straight = by_piece[ROOK] | by_piece[QUEEN];
-    uint64_t attackers = (pawn_attacks.squares[BLACK][to] & by_piece[PAWN] & by_color[WHITE]) |
-                         (pawn_attacks.squares[WHITE][to] & by_piece[PAWN] & by_color[BLACK]) |
+    uint64_t attackers = (step_masks.pawn[BLACK][to] & by_piece[PAWN] & by_color[WHITE]) |
+                         (step_masks.pawn[WHITE][to] & by_piece[PAWN] & by_color[BLACK]) |
                          (step_masks.knight[to] & by_piece[KNIGHT]) | (step_masks.king[to] & by_piece[KING]) |
                          (diagonal_attacks(to, occupied) & diagonal) | (straight_attacks(to, occupied) & straight);
 

@@ -22,7 +22,7 @@ constexpr int DEFAULT_HASH_MB = 16;
 constexpr int MAX_HASH_MB = 1024;
 // The strong search's benchmark: the benchmark position to this depth, the
 // table cleared before each run.
-constexpr int STRONG_BENCH_DEPTH = 12;
+constexpr int STRONG_BENCH_DEPTH = 16;
 
 // ---- Types -----------------------------------------------------------------
 

@@ -48,7 +48,11 @@ bool position_snapshot::operator==(const position_snapshot &o) const {
     return memcmp(color, o.color, sizeof color) == 0 && memcmp(piece, o.piece, sizeof piece) == 0 &&
            side_to_move == o.side_to_move && other_side == o.other_side &&
            castle_rights == o.castle_rights && en_passant_square == o.en_passant_square &&
-           halfmove_clock == o.halfmove_clock && game_ply == o.game_ply;
+           halfmove_clock == o.halfmove_clock && game_ply == o.game_ply &&
+           memcmp(color_squares, o.color_squares, sizeof color_squares) == 0 &&
+           memcmp(piece_squares, o.piece_squares, sizeof piece_squares) == 0 && position_key == o.position_key &&
+           memcmp(placed_value, o.placed_value, sizeof placed_value) == 0 &&
+           memcmp(piece_material, o.piece_material, sizeof piece_material) == 0;
 }
 
 position_snapshot take_snapshot() {
@@ -61,6 +65,11 @@ position_snapshot take_snapshot() {
     s.en_passant_square = en_passant_square;
     s.halfmove_clock = halfmove_clock;
     s.game_ply = game_ply;
+    memcpy(s.color_squares, color_squares, sizeof s.color_squares);
+    memcpy(s.piece_squares, piece_squares, sizeof s.piece_squares);
+    s.position_key = position_key;
+    memcpy(s.placed_value, placed_value, sizeof s.placed_value);
+    memcpy(s.piece_material, piece_material, sizeof s.piece_material);
     return s;
 }
 

@@ -21,6 +21,9 @@ struct position_snapshot {
     int color[64], piece[64];
     int side_to_move, other_side, castle_rights, en_passant_square, halfmove_clock;
     int game_ply;
+    // What the board changes keep.
+    uint64_t color_squares[2], piece_squares[6], position_key;
+    int placed_value[2], piece_material[2];
     bool operator==(const position_snapshot &other) const;
 };
 position_snapshot take_snapshot();

@@ -24,6 +24,10 @@ const tries = Number(process.argv[5] || 20);
 const STOP_MS = 100;
 const benchNodes = Number(readFileSync(join(root, 'tests', 'transcripts', 'bench.out'), 'latin1')
   .match(/^Nodes: (\d+)$/m)[1]);
+// The strong search's fingerprint; the rates are those of the classic
+// search's bench, vorne's, the same work in every build.
+const strongBenchNodes = Number(readFileSync(join(root, 'tests', 'strong_bench_nodes.txt'), 'latin1'));
+const CLASSIC = 'setoption name Search value Classic';
 
 const failures = [];
 function check(condition, what) {
@@ -79,6 +83,9 @@ async function driveWorker(script, tries, benchRuns) {
       result.stopMs.push(bestmove.at - asked);
       result.moves.push(bestmove.text);
     }
+    worker.postMessage('bench');
+    result.strongNodes = Number((await next('Nodes searched')).text.split(':')[1]);
+    worker.postMessage(CLASSIC);
     for (let run = 0; run < benchRuns; ++run) {
       worker.postMessage('bench');
       result.nodes.push(Number((await next('Nodes searched')).text.split(':')[1]));
@@ -99,7 +106,7 @@ function benchRates(command, args, input, env) {
   return [...output.matchAll(/^Nodes\/second +: (\d+)$/gm)].map((match) => Number(match[1]));
 }
 const BENCH_RUNS = 3;
-const benches = 'bench\n'.repeat(BENCH_RUNS) + 'quit\n';
+const benches = CLASSIC + '\n' + 'bench\n'.repeat(BENCH_RUNS) + 'quit\n';
 
 const server = await startServer(web);
 const browser = await launchChromium();
@@ -138,13 +145,15 @@ try {
       `${median(result.readyMs).toFixed(1)} ms, at most ${Math.max(...result.readyMs).toFixed(1)} ms)`);
     check(median(result.stopMs) <= STOP_MS, `${form}: stop -> bestmove, median ${median(result.stopMs).toFixed(1)} ms ` +
       `(at most ${Math.max(...result.stopMs).toFixed(1)} ms) of ${tries}, within ${STOP_MS} ms`);
-    check(result.nodes[0] === benchNodes, `${form}: bench searches ${result.nodes[0]} nodes (${benchNodes} expected)`);
+    check(result.strongNodes === strongBenchNodes,
+      `${form}: the strong search's bench searches ${result.strongNodes} nodes (${strongBenchNodes} expected)`);
+    check(result.nodes[0] === benchNodes, `${form}: the classic bench searches ${result.nodes[0]} nodes (${benchNodes} expected)`);
     console.log(`     ${form}: loaded to uciok in ${result.uciokMs.toFixed(0)} ms`);
   }
 
   // Node rates side by side, in turn, so that the machine's load falls on all.
   for (let round = 0; round < rounds; ++round) {
-    figures.native.push(...benchRates(native, [], 'bench\nquit\n'));
+    figures.native.push(...benchRates(native, [], CLASSIC + '\nbench\nquit\n'));
     record('node simd', benchRates('node', [join(web, 'vorne-uci.js')], benches));
     record('node plain', benchRates('node', [join(web, 'vorne-uci.js')], benches, { VORNE_NO_SIMD: '1' }));
     for (const [form, script] of [['simd', 'vorne-worker.js'], ['plain', 'vorne-worker.js?nosimd']]) {
