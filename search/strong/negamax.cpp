@@ -1,6 +1,8 @@
 // The principal-variation search and the capture search: fail-soft
 // negamax over the position on the board, with the table, pruning, and
 // late-move reductions. Each technique is one numbered step.
+#include <cassert>
+
 #include "../../eval/eval.h"
 #include "strong_internal.h"
 
@@ -72,13 +74,15 @@ static bool root_move_allowed(const strong_search &s, int move) {
     return false;
 }
 
-// Plays a move on the ply's frame: 0 when it is illegal.
-static int play_on_frame(strong_search &s, int ply, int move) {
+// Plays a move on the ply's frame, whose check the caller knows: 0 when it
+// is illegal.
+static int play_on_frame(strong_search &s, int ply, int move, bool check) {
     int piece = square_piece[move_from(move)];
     if (!make_move(move)) return 0;
+    assert(check == (side_in_check(side_to_move) != 0));
     s.stack[ply].move = move;
     s.stack[ply].moved_piece = piece;
-    s.stack[ply + 1].in_check = side_in_check(side_to_move);
+    s.stack[ply + 1].in_check = check;
     return 1;
 }
 
@@ -158,17 +162,19 @@ int strong_negamax(strong_search &s, int alpha, int beta, int depth, int ply, bo
     // deep node is searched a ply shallower.
     if (depth >= IIR_DEPTH && table_move == 0 && (pv_node || cut_node)) --depth;
 
-    gen_entry *moves = s.moves[ply];
-    int count = generate_moves(moves, STRONG_MOVE_ROOM);
+    move_order order;
+    order.moves = s.moves[ply];
+    int count = generate_moves(order.moves, STRONG_MOVE_ROOM);
     if (count < 0) return in_check ? DRAW_SCORE : evaluate();
-    score_moves(s, ply, count, table_move);
+    start_move_order(order, s, ply, count, table_move);
     const bool filter = ply == 0 && s.root_filter_count > 0;
+    check_squares checks;
+    find_check_squares(checks);
 
     int best = -INFINITE_SCORE, best_move = 0, legal = 0;
     int quiets[64], quiet_count = 0;
     for (int i = 0; i < count; ++i) {
-        pick_move(moves, i, count);
-        int move = moves[i].move, order = moves[i].score;
+        int move = next_move(order, s, ply, i), rank = order.moves[i].score;
         if (filter && !root_move_allowed(s, move)) continue;
         const bool quiet = !is_tactical(move);
 
@@ -185,19 +191,19 @@ int strong_negamax(strong_search &s, int alpha, int beta, int depth, int ply, bo
                 if (depth <= FUTILITY_DEPTH && eval + FUTILITY_BASE + FUTILITY_PER_DEPTH * depth <= alpha)
                     prune_unless_check = true;
             }
-            // Static exchange: moves that lose too much material.
-            if (depth <= SEE_PRUNE_DEPTH && order < ORDER_GOOD_CAPTURE) {
+            // Static exchange: moves that lose too much material (none can
+            // on a square the opponent does not attack).
+            if (depth <= SEE_PRUNE_DEPTH && rank < ORDER_GOOD_CAPTURE &&
+                (defended_squares(order) >> move_to(move) & 1)) {
                 int margin = quiet ? -SEE_QUIET_MARGIN * depth : -SEE_CAPTURE_MARGIN * depth * depth;
                 if (!see_at_least(move, margin)) continue;
             }
         }
 
-        if (!play_on_frame(s, ply, move)) continue;
-        const int gives_check = s.stack[ply + 1].in_check;
-        if (prune_unless_check && !gives_check) {
-            unmake_move();
-            continue;
-        }
+        const int check = gives_check(checks, move);
+        if (prune_unless_check && !check) continue;
+        if (!play_on_frame(s, ply, move, check)) continue;
+        const int gives_check = check;
         ++legal;
         if (quiet && quiet_count < 64) quiets[quiet_count++] = move;
         // 10. Check extension.
@@ -211,7 +217,7 @@ int strong_negamax(strong_search &s, int alpha, int beta, int depth, int ply, bo
         if (depth >= LMR_DEPTH && legal > 1 + pv_node && quiet) {
             int r = reductions.plies[at_most_63(depth)][at_most_63(legal)];
             r += !improving + cut_node - pv_node - gives_check;
-            if (order >= ORDER_COUNTER) --r;  // killers and the counter move
+            if (rank >= ORDER_COUNTER) --r;  // killers and the counter move
             r -= s.history[side_to_move ^ 1][move_from(move)][move_to(move)] / HISTORY_REDUCTION_DIVISOR;
             if (r < 0) r = 0;
             if (r > new_depth - 1) r = new_depth - 1 > 0 ? new_depth - 1 : 0;
@@ -284,22 +290,25 @@ int strong_quiescence(strong_search &s, int alpha, int beta, int ply) {
 
     // In check every move is searched, so that a mate is seen; otherwise
     // captures and promotions that do not lose material.
-    gen_entry *moves = s.moves[ply];
-    int count = in_check ? generate_moves(moves, STRONG_MOVE_ROOM) : generate_captures(moves, STRONG_MOVE_ROOM);
+    move_order order;
+    order.moves = s.moves[ply];
+    int count = in_check ? generate_moves(order.moves, STRONG_MOVE_ROOM) : generate_captures(order.moves, STRONG_MOVE_ROOM);
     if (count < 0) return in_check ? DRAW_SCORE : static_eval;
-    score_moves(s, ply, count, table_move);
+    start_move_order(order, s, ply, count, table_move);
+    check_squares checks;
+    find_check_squares(checks);
     int best_move = 0, legal = 0;
     for (int i = 0; i < count; ++i) {
-        pick_move(moves, i, count);
-        int move = moves[i].move;
+        int move = next_move(order, s, ply, i);
         if (!in_check) {
-            if (moves[i].score < ORDER_GOOD_CAPTURE && move != table_move) continue;
+            // Captures that lose material are left out (they come last).
+            if (order.moves[i].score < ORDER_GOOD_CAPTURE) break;
             // Delta pruning: even winning the piece would not reach alpha.
             int bits = move_bits(move);
             int victim = (bits & MF_EN_PASSANT) ? PAWN : square_color[move_to(move)] != EMPTY ? square_piece[move_to(move)] : PAWN;
             if (!(bits & MF_PROMOTION) && static_eval + SEE_VALUE[victim] + DELTA_MARGIN <= alpha) continue;
         }
-        if (!play_on_frame(s, ply, move)) continue;
+        if (!play_on_frame(s, ply, move, gives_check(checks, move))) continue;
         ++legal;
         int score = -strong_quiescence(s, -beta, -alpha, ply + 1);
         unmake_move();

@@ -4,8 +4,7 @@
 // and captures that lose material last.
 #include "strong_internal.h"
 
-void score_moves(strong_search &s, int ply, int count, int table_move) {
-    gen_entry *moves = s.moves[ply];
+void score_moves(strong_search &s, int ply, gen_entry *moves, int count) {
     const ply_frame &frame = s.stack[ply];
     const ply_frame *previous = ply > 0 ? &s.stack[ply - 1] : nullptr;
     int counter = previous && previous->move > 0 ? s.counter_moves[previous->moved_piece][move_to(previous->move)] : 0;
@@ -13,17 +12,13 @@ void score_moves(strong_search &s, int ply, int count, int table_move) {
         int move = moves[i].move, from = move_from(move), to = move_to(move);
         int bits = move_bits(move);
         int score;
-        if (move == table_move) {
-            score = ORDER_TABLE_MOVE;
-        } else if (bits & (MF_CAPTURE | MF_PROMOTION)) {
+        if (bits & (MF_CAPTURE | MF_PROMOTION)) {
             int victim = (bits & MF_EN_PASSANT) ? PAWN : (bits & MF_CAPTURE) ? square_piece[to] : PAWN;
             int order = 16 * SEE_VALUE[victim] / 10 - square_piece[from];
             if ((bits & MF_PROMOTION) && move_promote(move) != QUEEN)
                 score = ORDER_BAD_CAPTURE - 1000 + move_promote(move);  // under-promotions last
-            else if (see_at_least(move, 0))
+            else  // until next_move's static exchange says otherwise
                 score = ORDER_GOOD_CAPTURE + order + ((bits & MF_PROMOTION) ? SEE_VALUE[QUEEN] * 16 : 0);
-            else
-                score = ORDER_BAD_CAPTURE + order;
         } else if (move == frame.killers[0]) {
             score = ORDER_KILLER_1;
         } else if (move == frame.killers[1]) {
@@ -34,6 +29,76 @@ void score_moves(strong_search &s, int ply, int count, int table_move) {
             score = s.history[side_to_move][from][to];
         }
         moves[i].score = score;
+    }
+}
+
+void sort_moves(gen_entry *moves, int first, int count) {
+    for (int i = first + 1; i < count; ++i) {
+        gen_entry entry = moves[i];
+        int j = i;
+        for (; j > first && moves[j - 1].score < entry.score; --j) moves[j] = moves[j - 1];
+        moves[j] = entry;
+    }
+}
+
+// How many entries are picked one by one before the rest are sorted: most
+// cut-offs come from the first few moves.
+static const int PICKED_ONE_BY_ONE = 4;
+
+void start_move_order(move_order &order, strong_search &, int, int count, int table_move) {
+    order.count = count;
+    order.table_move_first = 0;
+    order.scored = 0;
+    order.defended_known = 0;
+    if (table_move == 0) return;
+    for (int i = 0; i < count; ++i) {
+        if (order.moves[i].move != table_move) continue;
+        gen_entry entry = order.moves[i];
+        order.moves[i] = order.moves[0];
+        order.moves[0] = entry;
+        order.moves[0].score = ORDER_TABLE_MOVE;
+        order.table_move_first = 1;
+        return;
+    }
+}
+
+uint64_t defended_squares(move_order &order) {
+    if (!order.defended_known) {
+        order.defended = squares_attacked_by(side_to_move ^ 1);
+        order.defended_known = 1;
+    }
+    return order.defended;
+}
+
+// Whether a capture scored as good may lose material: its piece is worth
+// more than what it takes, and the square is defended.
+static bool may_lose(int move, uint64_t defended) {
+    int bits = move_bits(move), to = move_to(move);
+    if (!(defended >> to & 1)) return false;
+    int victim = (bits & MF_EN_PASSANT) ? PAWN : (bits & MF_CAPTURE) ? square_piece[to] : EMPTY;
+    int mover = (bits & MF_PROMOTION) ? move_promote(move) : square_piece[move_from(move)];
+    return victim == EMPTY || SEE_VALUE[mover] > SEE_VALUE[victim];
+}
+
+int next_move(move_order &order, strong_search &s, int ply, int i) {
+    gen_entry *moves = order.moves;
+    if (i == 0 && order.table_move_first) return moves[0].move;
+    if (!order.scored) {
+        score_moves(s, ply, moves + order.table_move_first, order.count - order.table_move_first);
+        order.scored = 1;
+    }
+    for (;;) {
+        if (i < order.table_move_first + PICKED_ONE_BY_ONE)
+            pick_move(moves, i, order.count);
+        else if (i == order.table_move_first + PICKED_ONE_BY_ONE)
+            sort_moves(moves, i, order.count);
+        gen_entry &entry = moves[i];
+        // A good capture is checked by static exchange when it comes up; one
+        // that loses goes among the bad ones, and the next is looked at.
+        if (entry.score < ORDER_GOOD_CAPTURE || entry.score >= ORDER_TABLE_MOVE) return entry.move;
+        if (!may_lose(entry.move, defended_squares(order)) || see_at_least(entry.move, 0)) return entry.move;
+        entry.score += ORDER_BAD_CAPTURE - ORDER_GOOD_CAPTURE;
+        if (i > order.table_move_first + PICKED_ONE_BY_ONE) sort_moves(moves, i, order.count);
     }
 }
 

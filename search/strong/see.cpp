@@ -3,23 +3,23 @@
 // attacker first, with the pieces behind each attacker joining in.
 #include "strong_internal.h"
 
-// The squares of a ray from sq up to and including its first occupied one.
-// Queen directions 0 to 3 point toward lower squares, 4 to 7 toward higher.
-static inline uint64_t ray_until_blocked(int dir, int sq, uint64_t occupied) {
-    uint64_t ray = step_masks.ray[dir][sq], blockers = ray & occupied;
-    if (blockers == 0) return ray;
-    int nearest = dir < 4 ? highest_square(blockers) : lowest_square(blockers);
-    return ray ^ step_masks.ray[dir][nearest];
-}
-
-static inline uint64_t diagonal_attacks(int sq, uint64_t occupied) {
-    return ray_until_blocked(0, sq, occupied) | ray_until_blocked(2, sq, occupied) |
-           ray_until_blocked(5, sq, occupied) | ray_until_blocked(7, sq, occupied);
-}
-
-static inline uint64_t straight_attacks(int sq, uint64_t occupied) {
-    return ray_until_blocked(1, sq, occupied) | ray_until_blocked(3, sq, occupied) |
-           ray_until_blocked(4, sq, occupied) | ray_until_blocked(6, sq, occupied);
+uint64_t squares_attacked_by(int side) {
+    uint64_t occupied = color_squares[WHITE] | color_squares[BLACK], own = color_squares[side];
+    uint64_t pawns = own & piece_squares[PAWN];
+    // White's pawns capture toward row 0: down by 7 or 9, off the files they
+    // would wrap from.
+    const uint64_t not_file_a = ~0x0101010101010101ULL, not_file_h = ~0x8080808080808080ULL;
+    uint64_t attacked = side == WHITE ? ((pawns & not_file_a) >> 9) | ((pawns & not_file_h) >> 7)
+                                      : ((pawns & not_file_a) << 7) | ((pawns & not_file_h) << 9);
+    for (uint64_t knights = own & piece_squares[KNIGHT]; knights; knights &= knights - 1)
+        attacked |= step_masks.knight[lowest_square(knights)];
+    for (uint64_t kings = own & piece_squares[KING]; kings; kings &= kings - 1)
+        attacked |= step_masks.king[lowest_square(kings)];
+    for (uint64_t sliders = own & (piece_squares[BISHOP] | piece_squares[QUEEN]); sliders; sliders &= sliders - 1)
+        attacked |= diagonal_attacks(lowest_square(sliders), occupied);
+    for (uint64_t sliders = own & (piece_squares[ROOK] | piece_squares[QUEEN]); sliders; sliders &= sliders - 1)
+        attacked |= straight_attacks(lowest_square(sliders), occupied);
+    return attacked;
 }
 
 bool see_at_least(int move, int threshold) {

@@ -19,6 +19,27 @@ constexpr int ORDER_BAD_CAPTURE = -(1 << 28);
 // The static exchange values of the pieces; a king cannot be captured.
 constexpr int SEE_VALUE[6] = {110, 310, 320, 630, 950, 20000};
 
+// ---- Attacks on the board's masks ------------------------------------------
+
+// The squares of a ray from sq up to and including its first occupied one.
+// Queen directions 0 to 3 point toward lower squares, 4 to 7 toward higher.
+static inline uint64_t ray_until_blocked(int dir, int sq, uint64_t occupied) {
+    uint64_t ray = step_masks.ray[dir][sq], blockers = ray & occupied;
+    if (blockers == 0) return ray;
+    int nearest = dir < 4 ? highest_square(blockers) : lowest_square(blockers);
+    return ray ^ step_masks.ray[dir][nearest];
+}
+
+static inline uint64_t diagonal_attacks(int sq, uint64_t occupied) {
+    return ray_until_blocked(0, sq, occupied) | ray_until_blocked(2, sq, occupied) |
+           ray_until_blocked(5, sq, occupied) | ray_until_blocked(7, sq, occupied);
+}
+
+static inline uint64_t straight_attacks(int sq, uint64_t occupied) {
+    return ray_until_blocked(1, sq, occupied) | ray_until_blocked(3, sq, occupied) |
+           ray_until_blocked(4, sq, occupied) | ray_until_blocked(6, sq, occupied);
+}
+
 // ---- Functions -------------------------------------------------------------
 
 // The principal-variation search and the capture search (negamax.cpp).
@@ -37,12 +58,46 @@ int score_from_table(int score, int ply);
 // Static exchange (see.cpp): whether the move wins at least threshold after
 // the best sequence of captures on its target square.
 bool see_at_least(int move, int threshold);
+// Every square a piece of the side attacks, as the board stands.
+uint64_t squares_attacked_by(int side);
+
+// What it takes for a move of the side to move to give check (checks.cpp):
+// [piece]: the squares from which such a piece attacks the enemy king, and
+// the side's pieces that stand between the king and one of its own sliders.
+struct check_squares {
+    int king;  // the enemy king's square, -1 for none
+    uint64_t from_piece[6];
+    uint64_t discoverers;
+};
+void find_check_squares(check_squares &checks);
+// Whether the move gives check, without playing it; a castling, en-passant
+// or promoting move is played to see.
+bool gives_check(const check_squares &checks, int move);
 
 // Move ordering (ordering.cpp): scores ply's generated list; moves the best
 // of entries first .. count - 1 to first; rewards a quiet move that cut and
 // punishes the quiet moves tried before it.
-void score_moves(strong_search &s, int ply, int count, int table_move);
+void score_moves(strong_search &s, int ply, gen_entry *moves, int count);
 void pick_move(gen_entry *moves, int first, int count);
+// Sorts entries first .. count - 1 by score, best first.
+void sort_moves(gen_entry *moves, int first, int count);
+// The move loop's order: the table's move first, if it is in the list
+// (nothing else scored before it is searched); then the rest by score, the
+// best few picked one by one, the others sorted once. next_move hands out
+// entry i (0, 1, ... in turn) and returns its move.
+struct move_order {
+    gen_entry *moves;
+    int count;
+    int table_move_first;  // 1 when entry 0 is the table's move
+    int scored;            // whether the entries past the table move are scored
+    uint64_t defended;     // the squares the opponent attacks, once known
+    int defended_known;
+};
+// The squares the opponent of the side to move attacks, counted once per
+// node when first asked.
+uint64_t defended_squares(move_order &order);
+void start_move_order(move_order &order, strong_search &s, int ply, int count, int table_move);
+int next_move(move_order &order, strong_search &s, int ply, int i);
 void reward_quiet(strong_search &s, int ply, int move, int depth, const int *tried, int tried_count);
 // Whether a move captures or promotes.
 static inline bool is_tactical(int move) { return (move_bits(move) & (MF_CAPTURE | MF_PROMOTION)) != 0; }
