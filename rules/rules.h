@@ -90,8 +90,9 @@ struct step_mask_tables {
 };
 
 // Random keys of the parts of a position (Zobrist hashing): a position's key
-// is the XOR of those of its pieces, of the side to move when Black is to
-// move, of its castling rights and of its en-passant square if it has one.
+// is the XOR of those of its pieces, of `side` when Black is to move, of
+// castle[castle_rights] (castle[0] too, for no rights) and of its en-passant
+// square's when it has one. The half-move clock is no part of it.
 struct zobrist_table {
     uint64_t piece[2][6][64];  // [colour][piece][square]
     uint64_t side;             // Black to move
