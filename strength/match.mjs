@@ -287,7 +287,7 @@ async function main() {
                 reason = `${config.engine.name} (${vorne === 'w' ? 'White' : 'Black'}) ${rec.fault.detail}`;
                 t.vorneFaults.push(rec.fault);
                 vorneTrouble++;
-                console.log(`*** ${config.engine.name}'s FAULT in game ${game.number}: ${rec.fault.kind}: ${rec.fault.detail}; counted as its loss`);
+                console.log(`*** ${config.engine.name}'s FAULT in game ${game.number} (${rec.fault.kind}): ${rec.fault.detail}; counted as its loss`);
             } else if (rec.timeLoss === vorne) {
                 t.timeLosses++;
                 vorneTrouble++;
