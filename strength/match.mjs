@@ -56,6 +56,16 @@ function parseInteger(text, what, min) {
     return Math.min(Number(text), 2147483647);
 }
 
+// The protocol of an engine whose protocol was not given: xboard for the
+// programs known to speak only that (vorne itself among them, and
+// tools/peer.sh, which wraps them), UCI for every other.
+const XBOARD_PROGRAMS = new Set(['vorne', 'fairymax', 'hoichess', 'sjeng', 'phalanx', 'gnuchess', 'gnuchessx', 'peer.sh']);
+
+export function guessProtocol(command) {
+    const program = path.basename(command.trim().split(/\s+/)[0] || '');
+    return XBOARD_PROGRAMS.has(program) ? 'xboard' : 'uci';
+}
+
 function parseArgs(argv) {
     const config = {
         engine: null, opponents: [], tc: parseTimeControl('10+0.1'), games: 0,
@@ -64,7 +74,7 @@ function parseArgs(argv) {
         pgn: null, openings: path.join(here, 'openings.pgn'), marginMs: 20, replays: 2,
         featureMs: 2000, xboardWaitMs: null, log: null, strict: false,
     };
-    const side = (command) => ({ command, options: [], protocol: 'uci', name: null });
+    const side = (command) => ({ command, options: [], protocol: null, name: null });
     const last = () => {
         if (!config.opponents.length) throw new UsageError('--opponent-... comes after an --opponent');
         return config.opponents[config.opponents.length - 1];
@@ -125,6 +135,7 @@ function parseArgs(argv) {
     for (const a of ['alpha', 'beta']) {
         if (!(config[a] > 0 && config[a] < 0.5)) throw new UsageError(`--${a} must lie between 0 and 0.5`);
     }
+    for (const s of [config.engine, ...config.opponents]) if (!s.protocol) s.protocol = guessProtocol(s.command);
     if (config.sprt && config.opponents.length > 1) throw new UsageError('--sprt takes one opponent');
     return config;
 }

@@ -15,6 +15,10 @@ const ACCEPTED = new Set(['ping', 'usermove', 'setboard', 'done', 'myname', 'sig
     'colors', 'time', 'draw', 'analyze', 'variants', 'debug', 'playother', 'name', 'ics', 'pause', 'nps',
     'memory', 'smp', 'egt', 'option', 'exclude', 'setscore', 'highlight']);
 
+// A protocol-1 engine's error line about `protover` (in any language:
+// vorne writes "Erro (comando desconhecido): protover"): no features come.
+const PROTOVER_REFUSED = /^Err\S*\s*(\(.*\))?\s*:\s*protover/i;
+
 // The claims an engine may make: a result with a comment, or `resign`.
 export function parseClaim(line) {
     const text = line.trim();
@@ -51,31 +55,25 @@ export class XboardEngine {
     async start() {
         this.process = new EngineProcess(this.spec.command, { log: this.log });
         this.process.onLine = (line) => this.observe(line);
-        // GNU Chess must have read `xboard` on its own, and acted on it,
-        // before the next line arrives: it reads its first command from a
-        // buffer and would leave `protover 2` there unseen, answering
-        // nothing. It prints a line when it has; other engines print
-        // nothing, so the wait is only for those that need it.
+        // GNU Chess switches to xboard mode on the `xboard` command (not
+        // the --xboard flag, under which it answers nothing until it
+        // quits); a line that comes while it switches is lost, and with
+        // it `protover 2`. So it gets `xboard` on its own, then a pause.
         this.process.send('xboard');
-        const waitMs = this.spec.xboardWaitMs ?? (/^gnuchess/.test(this.programName()) ? 2000 : 0);
-        if (waitMs > 0) {
-            try {
-                await this.process.expect(() => true, waitMs, 'line');
-            } catch (error) {
-                if (error.kind !== 'no answer') throw error;
-            }
-        }
+        const pauseMs = this.spec.xboardWaitMs ?? (/^gnuchess/.test(this.programName()) ? 500 : 0);
+        if (pauseMs > 0) await new Promise((resolve) => setTimeout(resolve, pauseMs));
         this.process.send('protover 2');
         const featureMs = this.spec.featureMs ?? 2000;
         let limit = featureMs;
         for (;;) {
+            let line;
             try {
-                await this.process.expect((l) => /^feature\s/.test(l.trim()), limit, 'feature');
+                line = await this.process.expect((l) => /^feature\s/.test(l.trim()) || PROTOVER_REFUSED.test(l.trim()), limit, 'feature');
             } catch (error) {
                 if (error.kind === 'no answer' && this.features.done !== '0') break;   // protocol 1, or done
                 throw error;
             }
-            if (this.features.done === '1') break;
+            if (PROTOVER_REFUSED.test(line.trim()) || this.features.done === '1') break;
             if (this.features.done === '0') limit = FEATURE_DONE_MS;
         }
         for (const [name, value] of this.spec.options) {
