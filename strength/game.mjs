@@ -56,7 +56,8 @@ const now = () => Number(process.hrtime.bigint() / 1000n) / 1000;
 // Plays one game. SIDES: { w: spec, b: spec } (see match.mjs), OPENING as
 // openings.mjs reads it, TC: { baseMs, incMs, movesPerSession }, MARGIN_MS:
 // how far past its clock a side may go. Resolves with the game's record:
-// { result, reason, fault, san, comments, depths, clocks }; fault is
+// { result, reason, fault, san, comments, depths, clocks (each side's
+// time left after its last move, ms) }; fault is
 // { side, kind, detail } or null, and a game with a fault has no result.
 export async function playGame({ sides, opening, tc, marginMs, log }) {
     const engines = {
@@ -110,6 +111,7 @@ export async function playGame({ sides, opening, tc, marginMs, log }) {
 
         // 2. Move by move, with the clocks.
         const clocks = { w: tc.baseMs, b: tc.baseMs };
+        record.clocks = { ...clocks };
         const played = { w: 0, b: 0 };
         for (;;) {
             const ending = rulesEnding(board);
@@ -154,6 +156,7 @@ export async function playGame({ sides, opening, tc, marginMs, log }) {
             played[side]++;
             clocks[side] = Math.max(0, clocks[side] - elapsed) + tc.incMs;
             if (tc.movesPerSession && played[side] % tc.movesPerSession === 0) clocks[side] += tc.baseMs;
+            record.clocks = { ...clocks };
         }
     } finally {
         over = true;

@@ -12,8 +12,9 @@ import { eloEstimate, eloEstimatePairs, llr, sprtBounds, describeElo, formatElo 
 const here = path.dirname(new URL(import.meta.url).pathname);
 
 const USAGE = `usage: match.sh --engine CMD [--engine-option NAME=VALUE]... [--engine-protocol uci|xboard]
+                [--engine-init LINE]... [--engine-name NAME]
                 [--opponent CMD [--opponent-option NAME=VALUE]... [--opponent-protocol uci|xboard]
-                 [--opponent-name NAME]]...
+                 [--opponent-init LINE]... [--opponent-name NAME]]...
                 [--tc BASE+INC | MOVES/BASE+INC] [--games N] [--concurrency N]
                 [--sprt ELO0 ELO1 [--alpha A] [--beta B] [--sprt-model pentanomial|trinomial]]
                 [--pgn FILE] [--openings FILE] [--margin MS] [--replays N] [--feature-timeout MS] [--xboard-wait MS]
@@ -74,7 +75,7 @@ function parseArgs(argv) {
         pgn: null, openings: path.join(here, 'openings.pgn'), marginMs: 20, replays: 2,
         featureMs: 2000, xboardWaitMs: null, log: null, strict: false,
     };
-    const side = (command) => ({ command, options: [], protocol: null, name: null });
+    const side = (command) => ({ command, options: [], init: [], protocol: null, name: null });
     const last = () => {
         if (!config.opponents.length) throw new UsageError('--opponent-... comes after an --opponent');
         return config.opponents[config.opponents.length - 1];
@@ -98,10 +99,12 @@ function parseArgs(argv) {
         case '--engine-option': needEngine().options.push(parseOption(value())); break;
         case '--engine-protocol': needEngine().protocol = protocol(value()); break;
         case '--engine-name': needEngine().name = value(); break;
+        case '--engine-init': needEngine().init.push(value()); break;
         case '--opponent': config.opponents.push(side(value())); break;
         case '--opponent-option': last().options.push(parseOption(value())); break;
         case '--opponent-protocol': last().protocol = protocol(value()); break;
         case '--opponent-name': last().name = value(); break;
+        case '--opponent-init': last().init.push(value()); break;
         case '--tc': config.tc = parseTimeControl(value()); break;
         case '--games': config.games = parseInteger(value(), '--games', 1); break;
         case '--concurrency': config.concurrency = parseInteger(value(), '--concurrency', 1); break;
@@ -201,7 +204,8 @@ function pgnOf(game, config) {
 // (both colours of one opening) by VORNE's points, and what went wrong.
 function newTally(opponent) {
     return { opponent, w: 0, d: 0, l: 0, pairs: [0, 0, 0, 0, 0], pairPoints: new Map(),
-        vorneFaults: [], timeLosses: 0, peerTimeLosses: 0, peerFaults: [], dropped: 0, depths: { engine: [], opponent: [] } };
+        vorneFaults: [], timeLosses: 0, peerTimeLosses: 0, peerFaults: [], dropped: 0, depths: { engine: [], opponent: [] },
+        clocksLeft: { engine: [], opponent: [] } };
 }
 
 function summaryLines(t, config) {
@@ -218,6 +222,10 @@ function summaryLines(t, config) {
     }
     const avg = (xs) => (xs.length ? (xs.reduce((a, b) => a + b, 0) / xs.length).toFixed(1) : '-');
     out.push(`  average depth: ${config.engine.name} ${avg(t.depths.engine)}, ${t.opponent.name} ${avg(t.depths.opponent)}`);
+    const seconds = (xs) => xs.map((ms) => ms / 1000);
+    const least = (xs) => (xs.length ? Math.min(...xs).toFixed(1) : '-');
+    out.push(`  clock left at the end, mean (least) in s: ${config.engine.name} ${avg(seconds(t.clocksLeft.engine))} ` +
+        `(${least(seconds(t.clocksLeft.engine))}), ${t.opponent.name} ${avg(seconds(t.clocksLeft.opponent))} (${least(seconds(t.clocksLeft.opponent))})`);
     out.push(`  ${config.engine.name}'s faults: ${t.vorneFaults.length} (counted as losses), losses on time: ${t.timeLosses}` +
         `; ${t.opponent.name}: ${t.peerFaults.length} faults (games replayed), ${t.dropped} games dropped, ${t.peerTimeLosses} losses on time`);
     return out;
@@ -306,7 +314,10 @@ async function main() {
             } else if (rec.timeLoss) t.peerTimeLosses++;
             points = result === '1/2-1/2' ? 0.5 : (result === '1-0') === (vorne === 'w') ? 1 : 0;
             if (points === 1) t.w++; else if (points === 0.5) t.d++; else t.l++;
-            for (const side of ['w', 'b']) (side === vorne ? t.depths.engine : t.depths.opponent).push(...rec.depths[side]);
+            for (const side of ['w', 'b']) {
+                (side === vorne ? t.depths.engine : t.depths.opponent).push(...rec.depths[side]);
+                if (rec.clocks && rec.timeLoss !== side) (side === vorne ? t.clocksLeft.engine : t.clocksLeft.opponent).push(rec.clocks[side]);
+            }
             const pairKey = job.pair;
             if (t.pairPoints.has(pairKey)) {
                 t.pairs[Math.round((t.pairPoints.get(pairKey) + points) * 2)]++;

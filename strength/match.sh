@@ -1,27 +1,4 @@
 #!/usr/bin/env bash
-# The match runner (strength/match.mjs) under Node, no GUI and no X server;
-# its usage is in strength/README.md. Its one npm package, chess.js (pinned
-# in strength/package-lock.json), goes into BUILD/strength (BUILD: the
-# build folder, default build beside this folder) the first time, with
-# npm ci; its messages go to BUILD/strength/npm-install.log.
-set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-build=${BUILD:-$(dirname "$here")/build}
-case $build in /*) ;; *) build="$PWD/$build" ;; esac
-modules=$build/strength
-for tool in node npm; do
-    command -v "$tool" >/dev/null || { echo "match.sh: $tool is not installed (tools/need_packages.sh match)" >&2; exit 2; }
-done
-# npm ci writes node_modules/.package-lock.json: older than the lock file
-# (or missing) means the packages are not those pinned.
-if [ ! "$modules/node_modules/.package-lock.json" -nt "$here/package-lock.json" ]; then
-    mkdir -p "$modules"
-    cp "$here/package.json" "$here/package-lock.json" "$modules/"
-    echo "installing the match runner's npm packages (npm ci in $modules) ..." >&2
-    if ! (cd "$modules" && npm ci --no-audit --no-fund) >"$modules/npm-install.log" 2>&1 </dev/null; then
-        cat "$modules/npm-install.log" >&2
-        echo "match.sh: npm ci failed; its messages are above and in $modules/npm-install.log" >&2
-        exit 1
-    fi
-fi
-STRENGTH_MODULES=$modules exec node "$here/match.mjs" "$@"
+# The match runner, headless: strength/match.mjs under Node (usage in
+# strength/README.md, or match.sh --help).
+exec "$(dirname "$0")/node.sh" match.mjs "$@"

@@ -40,6 +40,7 @@ export class UciEngine {
         for (const [name, value] of this.spec.options) {
             this.process.send(value === null ? `setoption name ${name}` : `setoption name ${name} value ${value}`);
         }
+        for (const line of this.spec.init || []) this.process.send(line);
         await this.ready();
     }
 

@@ -79,6 +79,7 @@ export class XboardEngine {
         for (const [name, value] of this.spec.options) {
             this.process.send(value === null ? `option ${name}` : `option ${name}=${value}`);
         }
+        for (const line of this.spec.init || []) this.process.send(line);
     }
 
     programName() {
