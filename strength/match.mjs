@@ -154,7 +154,9 @@ function nameSides(config) {
     };
     const all = [config.engine, ...config.opponents];
     for (const s of all) s.autoName = auto(s, false);
-    const clashes = all.map((s) => all.some((t) => t !== s && t.autoName === s.autoName));
+    // Two programs that look alike by file name are told by their paths;
+    // the same program twice keeps its short name (and "(opponent)").
+    const clashes = all.map((s) => all.some((t) => t !== s && t.autoName === s.autoName && t.command.trim() !== s.command.trim()));
     all.forEach((s, i) => { if (!s.name) s.name = clashes[i] ? auto(s, true) : s.autoName; });
     for (const o of config.opponents) if (o.name === config.engine.name) o.name += ' (opponent)';
     for (const s of all) {
