@@ -19,7 +19,9 @@ ladder=${LADDER:-fairymax hoichess sjeng phalanx gnuchess toga2 stockfish-1500 s
 opponents=()
 for rung in $ladder; do
     case $rung in
-        fairymax|hoichess|sjeng) opponents+=(--opponent "$rung") ;;
+        # Fairy-Max has no book; Debian's Sjeng has books for variants only.
+        fairymax|sjeng) opponents+=(--opponent "$rung") ;;
+        hoichess) opponents+=(--opponent hoichess --opponent-init "book close") ;;
         # -b-: no book; -l-: no learning file written.
         phalanx) opponents+=(--opponent "phalanx -b- -l-" --opponent-name phalanx) ;;
         gnuchess) opponents+=(--opponent gnuchess --opponent-init "book off") ;;
