@@ -5,7 +5,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { readOpenings } from './openings.mjs';
-import { playGame } from './game.mjs';
+import { playGame, makeEngine } from './game.mjs';
 import { killAll, describeExit } from './engine_process.mjs';
 import { eloEstimate, eloEstimatePairs, llr, sprtBounds, describeElo, formatElo } from './stats.mjs';
 
@@ -377,6 +377,24 @@ async function main() {
     };
     process.on('SIGINT', onSignal);
     process.on('SIGTERM', onSignal);
+
+    // Each program started once before the games: a command that does not
+    // run, or an engine that does not answer, stops the match here rather
+    // than losing (or dropping) every game.
+    for (const spec of [config.engine, ...config.opponents]) {
+        const engine = makeEngine(spec, null);
+        let problem = null;
+        try {
+            await engine.start();
+        } catch (error) {
+            problem = error.detail || String(error.message || error);
+        }
+        await engine.stop();
+        if (problem) {
+            console.error(`match: ${spec.name} (${spec.command}, ${spec.protocol}) does not start: ${problem}`);
+            process.exit(2);
+        }
+    }
 
     let started = 0;
     const worker = async () => {

@@ -4,7 +4,8 @@
 # with a status, or moves illegally, wins VORNE nothing and its games are
 # played again, twice at most, then dropped; VORNE's own death, illegal
 # move, false claim and loss on time count as its losses, are printed with
-# "***", and fail a --strict run; a peer that loses on time loses.
+# "***", and fail a --strict run; a peer that loses on time loses; an
+# engine that does not start stops the match before its first game.
 #
 # Usage: match_runner_test.sh BUILD_DIR (chess.js is installed under it)
 set -u
@@ -68,6 +69,15 @@ case_ "VORNE claims falsely (xboard)" 1 "xboard claim 2" "xboard none 0" 5+0 \
     "\*\*\* VORNE's FAULT .*\(false claim\): claimed (1-0|0-1)" 'VORNE - PEER: 2 games, \+0 =0 -2'
 case_ "VORNE loses on time" 1 "uci slow 2" "uci none 0" 2+0 \
     '\*\*\* VORNE LOST ON TIME in game [12]' 'VORNE - PEER: 2 games, \+0 =0 -2' 'losses on time: 2'
+
+# A command that does not run stops the match before any game.
+out=$("$root/strength/match.sh" --engine "$root/no-such-engine" --opponent "$stand_in uci none 0" --games 2 2>&1)
+status=$?
+if [ "$status" = 2 ] && grep -q 'does not start: died: exit status 127' <<<"$out" && ! grep -q '^\[' <<<"$out"; then
+    echo "ok: an engine that does not start"
+else
+    echo "an engine that does not start: exit status $status"; echo "$out"; failures=$((failures + 1))
+fi
 
 # A usage error is told apart from a match's result.
 "$root/strength/match.sh" --engine x --tc nonsense >/dev/null 2>&1
