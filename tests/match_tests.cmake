@@ -12,5 +12,6 @@ if(VORNE_NODE AND NOT VORNE_SANITIZE)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/match_vorne_test.sh $<TARGET_FILE:vorne-uci> ${CMAKE_BINARY_DIR})
   set_tests_properties(match.faults match.vorne PROPERTIES
                        SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK match_packages)
-  set_tests_properties(match.vorne PROPERTIES LABELS slow)
+  # Alone, like the XBoard matches: its clocks are real.
+  set_tests_properties(match.vorne PROPERTIES LABELS slow RUN_SERIAL TRUE)
 endif()

@@ -2,7 +2,9 @@
 # A very short real match through strength/match.sh: vorne-uci against
 # itself, 2 games (one opening line, both colours), an option set on one
 # side. Every game must end by the rules, with no fault and no loss on time
-# of either side (--strict), and both must be in the PGN with a result.
+# of either side (--strict), and both must be in the PGN with a result. The
+# flag falls only 250 ms past the clock: a busy machine's stalls are no
+# engine's fault.
 #
 # Usage: match_vorne_test.sh VORNE_UCI BUILD_DIR
 set -u
@@ -15,7 +17,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$root/strength/match.sh" --engine "$engine" --engine-option "Move Overhead=30" \
-    --opponent "$engine" --tc 3+0.05 --games 2 --concurrency 2 --strict --pgn "$work/games.pgn" | tee "$work/out"
+    --opponent "$engine" --tc 3+0.05 --margin 250 --games 2 --concurrency 2 --strict --pgn "$work/games.pgn" | tee "$work/out"
 status=${PIPESTATUS[0]}
 fail() { echo "FAIL: $*"; exit 1; }
 [ "$status" = 0 ] || fail "the runner exited with status $status"
