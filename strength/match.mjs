@@ -7,6 +7,7 @@ import path from 'node:path';
 import { readOpenings } from './openings.mjs';
 import { playGame, makeEngine } from './game.mjs';
 import { killAll, describeExit } from './engine_process.mjs';
+import { UsageError, parseTimeControl } from './time_control.mjs';
 import { eloEstimate, eloEstimatePairs, llr, sprtBounds, describeElo, formatElo } from './stats.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -20,31 +21,6 @@ const USAGE = `usage: match.sh --engine CMD [--engine-option NAME=VALUE]... [--e
                 [--pgn FILE] [--openings FILE] [--margin MS] [--replays N] [--feature-timeout MS] [--xboard-wait MS]
                 [--log FILE] [--strict]
 See strength/README.md.`;
-
-class UsageError extends Error {}
-
-// A whole number of milliseconds from seconds ("10", "0.1") or M:SS ("1:30").
-function parseSeconds(text, what) {
-    let m = /^(\d+):(\d+(?:\.\d+)?)$/.exec(text);
-    if (m) return Math.round((Number(m[1]) * 60 + Number(m[2])) * 1000);
-    m = /^\d+(?:\.\d+)?$/.exec(text);
-    if (m) return Math.round(Number(text) * 1000);
-    throw new UsageError(`${what}: "${text}" is not a time in seconds (or minutes:seconds)`);
-}
-
-// "10+0.1", "0:10+0.1", "40/60+0" (40 moves in 60 s, then again).
-export function parseTimeControl(text) {
-    const m = /^(?:(\d+)\/)?([^+]+)(?:\+(.+))?$/.exec(text);
-    if (!m) throw new UsageError(`--tc: "${text}" should look like 10+0.1 or 40/60+0`);
-    const tc = {
-        movesPerSession: m[1] ? Number(m[1]) : 0,
-        baseMs: parseSeconds(m[2], '--tc'),
-        incMs: m[3] !== undefined ? parseSeconds(m[3], '--tc') : 0,
-        text,
-    };
-    if (tc.baseMs <= 0) throw new UsageError('--tc: the base time must be above 0');
-    return tc;
-}
 
 // NAME=VALUE into [NAME, VALUE]; a bare NAME (a button) into [NAME, null].
 function parseOption(text) {

@@ -1,9 +1,10 @@
 // The match runner's arithmetic (strength/stats.mjs): Elo and its error bar
 // against the figures of matches scored by strength/run_match.sh, and the
 // SPRT's log-likelihood ratio against its closed form and its normal
-// approximation.
+// approximation; and the time controls it reads (strength/time_control.mjs).
 import test from 'node:test';
 import assert from 'node:assert/strict';
+import { parseTimeControl } from '../strength/time_control.mjs';
 import { eloEstimate, eloEstimatePairs, llr, sprtBounds, describeElo, scoreOfElo } from '../strength/stats.mjs';
 
 test('Elo and 95 % bar as run_match.sh scored these matches', () => {
@@ -65,4 +66,19 @@ test('LLR with draws, games and pairs, near its normal approximation', () => {
     assert.ok(llr([0, 0.5, 1], [110, 200, 90], 0, 5) < 0);
     // One outcome only: no evidence.
     assert.equal(llr([0, 0.25, 0.5, 0.75, 1], [0, 0, 7, 0, 0], 0, 5), 0);
+});
+
+test('time controls: seconds, minutes:seconds, moves per session; nonsense refused', () => {
+    const cases = [
+        ['10+0.1', 10000, 100, 0],
+        ['0:20+0.2', 20000, 200, 0],
+        ['1:30', 90000, 0, 0],
+        ['40/60+0', 60000, 0, 40],
+        ['99999999999+0', 2147483647, 0, 0],
+    ];
+    for (const [text, baseMs, incMs, movesPerSession] of cases) {
+        const tc = parseTimeControl(text);
+        assert.deepEqual([tc.baseMs, tc.incMs, tc.movesPerSession], [baseMs, incMs, movesPerSession], text);
+    }
+    for (const text of ['', '+1', '0+1', '10+x', 'x/10', '1:2:3']) assert.throws(() => parseTimeControl(text), text);
 });
