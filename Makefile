@@ -9,7 +9,14 @@
 #   make quick     the optimised build's tests, without the GUI and slow ones
 #                  (the labels "gui" and "slow")
 #   make fuzz      fuzz the three front ends, FUZZ_SECONDS each (default 60)
-#   make match     a match in XBoard: ENGINE, OPPONENT, GAMES, TC (time control), PGN
+#   make match     a match, headless, several games at once: ENGINE, OPPONENT,
+#                  GAMES, TC (time control), PGN, CONCURRENCY, ENGINE_OPTIONS,
+#                  OPPONENT_OPTIONS
+#   make xboard-match  the same match in XBoard, one game at a time
+#   make ladder    vorne-uci against the Debian engines, a table at the end
+#   make sprt      vorne-uci against itself (BASE_OPTIONS) or a revision (BASE),
+#                  stopped by an SPRT (ELO0, ELO1)
+#   make wac       the "Win at Chess" positions solved, WAC_TIME s (or WAC_NODES) each
 #   make compare   speed against BASELINE (a revision), RUNS runs each
 #   make pictures  regenerate the pictures into PICTURES_DIR
 #   make latency   how fast vorne-uci answers isready, stop and the end of input
@@ -43,6 +50,23 @@ ENGINE ?= vorne
 OPPONENT ?= fairymax
 GAMES ?= 40
 TC ?= 0:20+0.2
+# Games at once in the matches and positions at once in make wac; the
+# engines are single-threaded.
+CONCURRENCY ?= $(JOBS)
+# Engine options as NAME=VALUE words (e.g. ENGINE_OPTIONS="Search=Strong Hash=64");
+# BASE_OPTIONS are those of make sprt's other side, BASE its revision (empty:
+# this tree's vorne-uci).
+ENGINE_OPTIONS ?=
+OPPONENT_OPTIONS ?=
+BASE ?=
+BASE_OPTIONS ?=
+ELO0 ?= 0
+ELO1 ?= 5
+SPRT_GAMES ?= 20000
+SPRT_TC ?= 10+0.1
+LADDER_TC ?= 10+0.1
+WAC_TIME ?= 1
+WAC_NODES ?=
 # The games of every match are kept; the shell fills in the date.
 PGN ?= $(BUILD)/matches/$(ENGINE)-$(notdir $(firstword $(OPPONENT)))-$$(date +%Y%m%d-%H%M%S).pgn
 # The baseline revision of make compare: the one perf/compare.sh names.
@@ -57,7 +81,7 @@ TEST_BUILDS ?= release sanitize tsan web
 # make serve's port; 0: any free one.
 PORT ?= 0
 
-.PHONY: run engine uci release sanitize tsan test quick fuzz match compare pictures latency install web serve web-report clean
+.PHONY: run engine uci release sanitize tsan test quick fuzz match xboard-match ladder sprt wac compare pictures latency install web serve web-report clean
 
 # The engine alone, quietly; build/release is configured the first time only.
 engine:
@@ -122,10 +146,45 @@ fuzz:
 	@$(NEED) fuzz
 	tests/fuzz/run_fuzz.sh $(FUZZ_SECONDS)
 
+# Each option word as --engine-option NAME=VALUE (or the flag given).
+options = $(foreach option,$(2),$(1) '$(option)')
+
 match:
 	@$(NEED) match
 	@tools/build_engine.sh $(RELEASE) $(JOBS) $(ENGINE)
+	BUILD="$(BUILD)" strength/match.sh --engine $(RELEASE)/$(ENGINE) $(call options,--engine-option,$(ENGINE_OPTIONS)) \
+	    --opponent "$(OPPONENT)" $(call options,--opponent-option,$(OPPONENT_OPTIONS)) \
+	    --games $(GAMES) --tc $(TC) --concurrency $(CONCURRENCY) --pgn "$(PGN)"
+
+xboard-match:
+	@$(NEED) xboard-match
+	@tools/build_engine.sh $(RELEASE) $(JOBS) $(ENGINE)
 	MATCH_PGN="$(PGN)" strength/run_match.sh $(RELEASE)/$(ENGINE) "$(OPPONENT)" $(GAMES) $(TC)
+
+# GAMES against each rung of strength/ladder.sh (LADDER: some of them).
+ladder:
+	@$(NEED) match
+	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne-uci
+	BUILD="$(BUILD)" strength/ladder.sh --engine $(RELEASE)/vorne-uci $(call options,--engine-option,$(ENGINE_OPTIONS)) \
+	    --games $(GAMES) --tc $(LADDER_TC) --concurrency $(CONCURRENCY) \
+	    --pgn $(BUILD)/matches/ladder-$$(date +%Y%m%d-%H%M%S).pgn
+
+# This tree's vorne-uci with ENGINE_OPTIONS against BASE's (or its own)
+# with BASE_OPTIONS, until the SPRT decides (or SPRT_GAMES games).
+sprt:
+	@$(NEED) match git
+	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne-uci
+	@base=$(if $(BASE),$$(strength/build_revision.sh '$(BASE)' $(BUILD) $(JOBS)) || exit 1,$(RELEASE)/vorne-uci); \
+	set -x; BUILD="$(BUILD)" strength/match.sh --engine $(RELEASE)/vorne-uci $(call options,--engine-option,$(ENGINE_OPTIONS)) \
+	    --opponent "$$base" $(call options,--opponent-option,$(BASE_OPTIONS)) $(if $(BASE),--opponent-name 'vorne-uci $(BASE)$(if $(BASE_OPTIONS), $(BASE_OPTIONS))') \
+	    --games $(SPRT_GAMES) --tc $(SPRT_TC) --concurrency $(CONCURRENCY) --sprt $(ELO0) $(ELO1) \
+	    --pgn $(BUILD)/matches/sprt-$$(date +%Y%m%d-%H%M%S).pgn
+
+wac:
+	@$(NEED) match
+	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne-uci
+	BUILD="$(BUILD)" strength/wac.sh --engine $(RELEASE)/vorne-uci $(call options,--engine-option,$(ENGINE_OPTIONS)) \
+	    $(if $(WAC_NODES),--nodes $(WAC_NODES),--time $(WAC_TIME)) --concurrency $(CONCURRENCY)
 
 compare: engine
 	@$(NEED) play git

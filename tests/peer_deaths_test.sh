@@ -49,8 +49,10 @@ check "the progress lines of a death and a win" \
     "game 4/6: Fairy-Max 5.0b - VORNE 0-1 {Black wins on time; peer died: fairymax, signal 11 (SEGV)}: not counted, Fairy-Max 5.0b died (no win for VORNE)
 game 5/6: VORNE - Fairy-Max 5.0b 1-0 {Xboard adjudication: Checkmate}; VORNE 1/1 (100%), Elo n/a" "$progress"
 
-# --- The debug log: in which game the opponent died. The "GameEnds(0,
-# (null), 2)" line that a new game brings ends no game. ---
+# --- The debug log: in which game the opponent died (tools/peer.sh's line,
+# or polyglot's for a UCI peer behind it; polyglot's line about the first
+# engine, VORNE, is no peer's death). The "GameEnds(0, (null), 2)" line
+# that a new game brings ends no game. ---
 cat >"$tmp/xboard.log" <<'LOG'
 New game (1): vorne-Fairy-Max 5.0b (w)
 1816 >second: computer
@@ -64,11 +66,24 @@ GameEnds(26, White wins on time, 2)
 New game (3): vorne-Fairy-Max 5.0b (w)
 GameEnds(28, Draw by repetition, 4)
 3000 <second: # peer died: fairymax, exit status 1
+New game (4): vorne-uci-GNU Chess (w)
+4000 <first : tellusererror POLYGLOT: pipex_exit(): /a/build/vorne-uci: child exited with status 1.
+4100 <second: tellusererror POLYGLOT: pipex_exit(): /usr/games/gnuchessu: child exited with status 134.
+GameEnds(26, White wins on time, 4)
+New game (5): vorne-uci-Stockfish (b)
+5100 <second: tellusererror POLYGLOT: pipex_exit(): stockfish: child terminated with signal 11.
+GameEnds(27, Black wins on time, 4)
 LOG
-check "the games of the deaths in the log" $'2\tpeer died: fairymax, signal 11 (SEGV)\nafter 3\tpeer died: fairymax, exit status 1' \
+check "the games of the deaths in the log" $'2\tpeer died: fairymax, signal 11 (SEGV)\nafter 3\tpeer died: fairymax, exit status 1
+4\tpeer died: /usr/games/gnuchessu: child exited with status 134\n5\tpeer died: stockfish: child terminated with signal 11' \
     "$(peer_deaths "$tmp/xboard.log")"
 peer_death_logged "$tmp/xboard.log" || check "a death in the log" "seen" "not seen"
 grep -v 'peer died' "$tmp/xboard.log" >"$tmp/alive.log"
+grep -v '<second: .*pipex_exit' "$tmp/alive.log" >"$tmp/first-died.log"
+! peer_death_logged "$tmp/first-died.log" || check "polyglot's line about VORNE" "not the peer's" "the peer's"
+grep -E '^New game|<second: .*pipex_exit|^GameEnds' "$tmp/xboard.log" >"$tmp/polyglot.log"
+peer_death_logged "$tmp/polyglot.log" || check "polyglot's line about the peer" "seen" "not seen"
+grep -v '<second: .*pipex_exit' "$tmp/alive.log" >"$tmp/alive2.log" && mv "$tmp/alive2.log" "$tmp/alive.log"
 echo 'GameEnds(26, Error writing to first chess program, 2)' >>"$tmp/alive.log"
 ! peer_death_logged "$tmp/alive.log" || check "VORNE's death in the log" "not the peer's" "the peer's"
 echo 'GameEnds(26, Error writing to second chess program, 2)' >>"$tmp/alive.log"

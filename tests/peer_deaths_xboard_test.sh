@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Deaths provoked in real XBoard matches (tests/support/dying_engine.sh
-# kills an engine with SIGSEGV at a chosen moment), and how the match test
+# kills an engine with SIGSEGV at a chosen moment; a UCI peer behind polyglot
+# too, when both are installed), and how the match test
 # and strength/run_match.sh take them: a game that the peer ended by dying
 # is not counted and is played again, twice at most; a death of VORNE fails
 # the test at once. Short games: 4 s + 0.1 s a move.
@@ -72,6 +73,16 @@ run_case "peer dies between two games" 0 \
 run_case "peer dies at every start" 1 \
     '+FAIL: the match stopped early: the opponent died in game 1 3 times' '-^ok ' \
     -- match_test 1 "$dying computer fairymax"
+# A UCI peer behind polyglot dies at its first "go": polyglot says so
+# (pipex_exit) and lives on; XBoard scores a loss on time, which is no win.
+if command -v polyglot >/dev/null && command -v stockfish >/dev/null; then
+    printf '#!/bin/sh\nexec %q --once %q go stockfish\n' "$dying" "$tmp/once" >"$tmp/dying-stockfish"
+    chmod +x "$tmp/dying-stockfish"
+    run_case "UCI peer dies behind polyglot" 0 \
+        '+^died game 1: VORNE - .* \{White wins on time; peer died: .*dying-stockfish: child terminated with signal 11\}' \
+        '+^ok   game 1: VORNE - ' '+games played again after the peer died: 1$' \
+        -- match_test 1 "polyglot -noini -ec $tmp/dying-stockfish"
+fi
 # VORNE dies while it thinks: a loss on time, not played again.
 printf '#!/bin/sh\nexec %q 3 %q\n' "$dying" "$vorne" >"$tmp/vorne-dies"
 chmod +x "$tmp/vorne-dies"

@@ -418,10 +418,10 @@ fuzz_briefly() {
 # out); for vorne-uci also the report of how it spent its clock.
 match_of_two() {  # OPPONENT [ENGINE]
     local engine=${2:-vorne}
-    need match || return 77
+    need xboard-match || return 77
     need_tree_build || return 77
-    make match ENGINE="$engine" OPPONENT="$1" GAMES=2 TC=0:02+0.1 PGN="$tmp/match/two.pgn" >"$tmp/match.out" 2>&1 </dev/null ||
-        { cat "$tmp/match.out"; fail "make match failed"; return 1; }
+    make xboard-match ENGINE="$engine" OPPONENT="$1" GAMES=2 TC=0:02+0.1 PGN="$tmp/match/two.pgn" >"$tmp/match.out" 2>&1 </dev/null ||
+        { cat "$tmp/match.out"; fail "make xboard-match failed"; return 1; }
     local problem=""
     [ "$(count "$tmp/match.out" '^game 1/2: .* (1-0|0-1|1/2-1/2) \{.*\}; VORNE [0-9.]+/1 \([0-9]+%\), Elo ')" = 1 ] ||
         problem="no progress line for game 1"
@@ -439,10 +439,10 @@ match_of_two() {  # OPPONENT [ENGINE]
 # A match of four, stopped by SIGTERM to make and all below it once the
 # first game is over: the finished games are scored and kept.
 match_interrupted() {  # OPPONENT
-    need match || return 77
+    need xboard-match || return 77
     need_tree_build || return 77
     local out=$tmp/stopped.out pgn=$tmp/match/stopped.pgn
-    setsid make match OPPONENT="$1" GAMES=4 TC=0:02+0.1 PGN="$pgn" >"$out" 2>&1 </dev/null &
+    setsid make xboard-match OPPONENT="$1" GAMES=4 TC=0:02+0.1 PGN="$pgn" >"$out" 2>&1 </dev/null &
     background=$!
     local waited=0
     until grep -q '^game 1/4: ' "$out" || [ "$waited" -ge 240 ]; do sleep 1; waited=$((waited + 1)); done
@@ -459,6 +459,69 @@ match_interrupted() {  # OPPONENT
     [ "$kept" -ge 1 ] || problem="no finished game in the kept PGN"
     grep -q ": $kept games scored" "$out" || problem="the $kept kept games were not scored"
     [ -z "$problem" ] || { cat "$out"; fail "$problem"; }
+}
+
+# The headless runner (strength/match.sh), two games at 2 s + 0.05 s, two at
+# once: a line for each game, the summary with the clock left, both games
+# in the PGN with a result, and no fault of VORNE's.
+match_headless() {  # ENGINE
+    need match || return 77
+    need_tree_build || return 77
+    local out=$tmp/headless.out pgn=$tmp/match/headless.pgn problem=""
+    make match ENGINE="$1" OPPONENT=fairymax GAMES=2 TC=2+0.05 CONCURRENCY=2 PGN="$pgn" >"$out" 2>&1 </dev/null ||
+        { cat "$out"; fail "make match failed"; return 1; }
+    [ "$(count "$out" '^\[[12]/2\] .* - .*, [A-Za-z ]+: (1-0|0-1|1/2-1/2) .* \| '"$1"' [0-9.]+/[12], Elo ')" = 2 ] ||
+        problem="not a line for each game"
+    grep -Eq "^$1 - fairymax: 2 games, \+[0-9]+ =[0-9]+ -[0-9]+, score " "$out" || problem="no summary"
+    grep -Eq '^  clock left at the end, mean \(least\) in s: ' "$out" || problem="no clock report"
+    grep -q "^  $1's faults: 0 (counted as losses), losses on time: 0;" "$out" || problem="VORNE had a fault"
+    [ "$(count "$pgn" '^\[Result "(1-0|0-1|1/2-1/2)"\]$')" = 2 ] || problem="not 2 finished games in the PGN"
+    [ -z "$problem" ] || { cat "$out"; fail "$problem"; }
+}
+
+# Two rungs of the ladder, two games each: the table over them.
+ladder_briefly() {
+    need match || return 77
+    need_tree_build || return 77
+    local out=$tmp/ladder.out
+    make ladder LADDER="fairymax stockfish-1500" GAMES=2 LADDER_TC=2+0.05 CONCURRENCY=4 >"$out" 2>&1 </dev/null ||
+        { cat "$out"; fail "make ladder failed"; return 1; }
+    [ "$(count "$out" '^\| (fairymax|stockfish UCI_Elo 1500) \| 2 \| [0-2]-[0-2]-[0-2] \| [0-9]+ % \| ')" = 2 ] ||
+        { cat "$out"; fail "no table of the two rungs"; }
+}
+
+# An SPRT cut to two games: its bounds, a ratio after each game, the score.
+sprt_briefly() {
+    need match git || return 77
+    need_tree_build || return 77
+    local out=$tmp/sprt.out
+    make sprt SPRT_GAMES=2 SPRT_TC=2+0.05 CONCURRENCY=2 >"$out" 2>&1 </dev/null ||
+        { cat "$out"; fail "make sprt failed"; return 1; }
+    local problem=""
+    grep -q '^SPRT: H0 Elo 0, H1 Elo 5, alpha 0.05, beta 0.05, pentanomial; bounds -2.94 and 2.94$' "$out" || problem="no bounds"
+    [ "$(count "$out" '^  LLR -?[0-9]+\.[0-9]+ \(-2\.94, 2\.94\)$')" = 2 ] || problem="not a ratio after each game"
+    grep -Eq '^vorne-uci - vorne-uci \(opponent\): 2 games, ' "$out" || problem="no score"
+    [ -z "$problem" ] || { cat "$out"; fail "$problem"; }
+}
+
+# The suite at 1000 nodes a position: the count of the solved.
+wac_briefly() {
+    need match || return 77
+    need_tree_build || return 77
+    [ -r ../shared/data/wac.epd ] || { skip "no ../shared/data/wac.epd beside the repository"; return 77; }
+    make wac WAC_NODES=1000 CONCURRENCY=4 >"$tmp/wac.out" 2>&1 </dev/null || { cat "$tmp/wac.out"; fail "make wac failed"; return 1; }
+    grep -Eq '^solved [0-9]+ of 299 at 1000 nodes a position \(mean depth [0-9.]+\)$' "$tmp/wac.out" ||
+        { cat "$tmp/wac.out"; fail "no count of the solved positions"; }
+}
+
+# The README's runner line against a peer, cut to two games at 2 s + 0.05 s.
+runner_line() {  # LINE
+    need match || return 77
+    need_tree_build || return 77
+    make -s uci >/dev/null 2>&1 </dev/null || { fail "make uci failed"; return 1; }
+    eval "$1 --games 2 --tc 2+0.05 --strict" >"$tmp/runner.out" 2>&1 </dev/null ||
+        { cat "$tmp/runner.out"; fail "the runner failed"; return 1; }
+    grep -Eq '^vorne-uci - .*: 2 games, ' "$tmp/runner.out" || { cat "$tmp/runner.out"; fail "no score of 2 games"; }
 }
 
 # The README's line scores the kept games: the figures must be those of the
@@ -531,9 +594,19 @@ entry 'make test' slow 'run_filtered_suite test 2 make test'
 entry 'make quick' slow 'run_filtered_suite quick 1 make quick'
 entry 'make fuzz' slow 'fuzz_briefly'
 entry 'make fuzz FUZZ_SECONDS=3600' slow 'fuzz_briefly'
-entry 'make match' slow 'match_of_two fairymax'
-entry 'make match OPPONENT=fairymax GAMES=40 TC=0:20+0.2 PGN=fairymax.pgn' slow 'match_of_two fairymax'
-entry 'make match OPPONENT="phalanx -l- -n 30000" GAMES=40 TC=0:20+0.2 PGN=phalanx.pgn' slow \
+entry 'make match' slow 'match_headless vorne'
+entry 'make ladder' slow 'ladder_briefly'
+entry 'make sprt' slow 'sprt_briefly'
+entry 'make wac' slow 'wac_briefly'
+entry 'make xboard-match' slow 'match_of_two fairymax'
+entry 'make match ENGINE=vorne-uci OPPONENT=fairymax GAMES=40 TC=10+0.1 CONCURRENCY=4' slow 'match_headless vorne-uci'
+entry 'make ladder GAMES=40 CONCURRENCY=14' slow 'ladder_briefly'
+entry 'make sprt CONCURRENCY=14' slow 'sprt_briefly'
+entry 'make wac CONCURRENCY=12' slow 'wac_briefly'
+entry 'strength/match.sh --engine build/release/vorne-uci --opponent stockfish --opponent-option UCI_LimitStrength=true --opponent-option UCI_Elo=2000 --tc 10+0.1 --concurrency 4' slow \
+    'runner_line "$line"'
+entry 'make xboard-match OPPONENT=fairymax GAMES=40 TC=0:20+0.2 PGN=fairymax.pgn' slow 'match_of_two fairymax'
+entry 'make xboard-match OPPONENT="phalanx -l- -n 30000" GAMES=40 TC=0:20+0.2 PGN=phalanx.pgn' slow \
     'match_interrupted "phalanx -l- -n 30000"'
 entry 'make compare' slow 'compare_once'
 entry 'perf/compare.sh' slow 'compare_in_shallow_clone'
@@ -571,7 +644,7 @@ entry 'strength/run_match.sh --score strength/results/vorne-phalanx.pgn' quick \
     'score_kept_games "$line" "(\`phalanx"'
 entry 'strength/run_match.sh --score strength/results/vorne-uci-fairymax.pgn' quick \
     'score_kept_games "$line" "| \`vorne-uci\` |"'
-entry 'make match ENGINE=vorne-uci OPPONENT=fairymax GAMES=40 TC=0:20+0.2 PGN=vorne-uci.pgn' slow \
+entry 'make xboard-match ENGINE=vorne-uci OPPONENT=fairymax GAMES=40 TC=0:20+0.2 PGN=vorne-uci.pgn' slow \
     'match_of_two fairymax vorne-uci'
 
 # --- The README's command lines: ```sh blocks, comments taken off. ---

@@ -2,7 +2,7 @@
 # Installs the Debian packages that one job needs, and only those missing.
 #
 # Usage: tools/need_packages.sh PROFILE [PACKAGE...]
-#   PROFILE  play, quick, test, fuzz, match, pictures, wasm, web or bare (see
+#   PROFILE  play, quick, test, fuzz, match, xboard-match, pictures, wasm, web or bare (see
 #            below);
 #            PACKAGEs are needed as well (e.g. a match opponent).
 #
@@ -24,16 +24,19 @@ build=(g++ cmake make)
 # The web page: Node and npm build it (and run its browser test), Chromium
 # shows it. Some machines have a newer Node from elsewhere, with which
 # Debian's npm cannot be installed: the commands count, not the packages.
-web=(chromium)
-command -v node >/dev/null 2>&1 || web+=(nodejs)
-command -v npm >/dev/null 2>&1 || web+=(npm)
+node=()
+command -v node >/dev/null 2>&1 || node+=(nodejs)
+command -v npm >/dev/null 2>&1 || node+=(npm)
+web=(chromium "${node[@]}")
 pictures=("${build[@]}" graphviz python3 xvfb xterm xdotool imagemagick fonts-dejavu-core "${web[@]}")
 case ${1:-} in
     play) wanted=("${build[@]}") ;;
     quick) wanted=("${build[@]}" libgtest-dev) ;;
     fuzz) wanted=(cmake make clang libclang-rt-14-dev) ;;
+    # The match runner runs under Node, with the engines of the ladder.
+    match) wanted=("${build[@]}" "${node[@]}" fairymax hoichess sjeng phalanx gnuchess toga2 stockfish) ;;
     # polyglot: XBoard's adapter for UCI engines such as vorne-uci.
-    match) wanted=("${build[@]}" xboard xvfb fairymax phalanx polyglot) ;;
+    xboard-match) wanted=("${build[@]}" xboard xvfb fairymax phalanx polyglot) ;;
     pictures) wanted=("${pictures[@]}") ;;
     # Emscripten, which brings Node and the JavaScript modules it runs.
     wasm) wanted=(cmake make emscripten) ;;
@@ -41,10 +44,11 @@ case ${1:-} in
     # Every job's packages: the suite runs the README's commands too. groff
     # lints the manual page, man-db shows it, git fetches perf's baseline.
     test) wanted=("${pictures[@]}" libgtest-dev xboard fairymax phalanx polyglot groff man-db git
+                  hoichess sjeng gnuchess toga2 stockfish
                   clang libclang-rt-14-dev emscripten) ;;
     # tools/bare_machine.sh, which builds a bare Debian to measure ./play in.
     bare) wanted=(debootstrap git) ;;
-    *) echo "usage: need_packages.sh play|quick|test|fuzz|match|pictures|wasm|web|bare [PACKAGE...]" >&2; exit 2 ;;
+    *) echo "usage: need_packages.sh play|quick|test|fuzz|match|xboard-match|pictures|wasm|web|bare [PACKAGE...]" >&2; exit 2 ;;
 esac
 shift
 wanted+=("$@")

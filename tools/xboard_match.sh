@@ -333,7 +333,11 @@ END { finish() }
 
 # The games in which the opponent died, from tools/peer.sh's line in XBoard's
 # debug log: the game's round (XBoard's "New game (N)"), or "after N" when
-# it died after game N ended, then a tab and the line's words.
+# it died after game N ended, then a tab and the line's words. A UCI peer
+# behind polyglot dies unseen by tools/peer.sh (polyglot lives on, and ends
+# with status 0): polyglot's own line tells it, "tellusererror POLYGLOT:
+# pipex_exit(): ENGINE: child exited with status N." (or "terminated with
+# signal N"), and comes out as "peer died: ENGINE: child exited ...".
 peer_deaths() {
     awk '
 /^New game \(/ { round = $3; gsub(/[^0-9]/, "", round); on = 1; next }
@@ -341,13 +345,17 @@ peer_deaths() {
 /<second: # peer died: / {
     text = $0; sub(/.*<second: # /, "", text)
     printf "%s\t%s\n", on ? round : "after " (last + 0), text
+}
+/<second: .*pipex_exit\(\): .*child (exited with status|terminated with signal) [0-9]+/ {
+    text = $0; sub(/.*pipex_exit\(\): /, "", text); sub(/\.$/, "", text)
+    printf "%s\t%s\n", on ? round : "after " (last + 0), "peer died: " text
 }' "$1"
 }
 
 # True when XBoard's debug log shows that the opponent died: tools/peer.sh's
-# line, or a game that XBoard ended for it.
+# line, polyglot's, or a game that XBoard ended for it.
 peer_death_logged() {
-    grep -a -q -E '<second: # peer died: |^GameEnds\([0-9]+, Error( writing to|:| reading from) second chess program' "$1" 2>/dev/null
+    grep -a -q -E '<second: # peer died: |<second: .*pipex_exit\(\): .*child (exited with status|terminated with signal) [0-9]|^GameEnds\([0-9]+, Error( writing to|:| reading from) second chess program' "$1" 2>/dev/null
 }
 
 # XBoard's log has a "GameEnds(RESULT, REASON, ...)" line for each game,
