@@ -106,5 +106,6 @@ struct search_test_settings {
     int depth_cap = INT_MAX;
     int time_cap_ms = INT_MAX;
     int clock_offset_ms = 0;
+    int table_cap_mb = INT_MAX;  // the strong search's table at most this size
 };
 extern search_test_settings search_testing;

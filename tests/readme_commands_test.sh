@@ -299,8 +299,8 @@ node_engine() {  # LINE
     eval "$line" >"$tmp/node.out" 2>"$tmp/node.err" </dev/null || { cat "$tmp/node.err"; fail "exit status $?"; return 1; }
     case $line in
         *bench*)
-            grep -qx "Nodes searched  : $(sed -n 's/^Nodes: //p' tests/transcripts/bench.out)" "$tmp/node.out" ||
-                fail "not the benchmark's node count: $(grep Nodes "$tmp/node.out")" ;;
+            grep -qx "Nodes searched  : $(cat tests/strong_bench_nodes.txt)" "$tmp/node.out" ||
+                fail "not the strong search's benchmark node count: $(grep Nodes "$tmp/node.out")" ;;
         *)
             local native
             native=$(printf 'position startpos moves e2e4\ngo depth 6\n' | build/release/vorne-uci | grep -v ' nps ' | grep '^bestmove')

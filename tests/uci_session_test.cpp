@@ -177,7 +177,7 @@ TEST(UciSession, QuitRunsTheLinesBeforeItAndStopsEveryGo) {
     EXPECT_EQ(lines_before(engine, "bestmove ", &first), "");
     EXPECT_EQ(lines_before(engine, "bestmove ", &second), "");
     EXPECT_EQ(lines_before(engine, "bestmove ", &third), "info string unknown command 'nonsense'\n");
-    EXPECT_EQ(second[10], '7') << second << ": not a move of Black's after e2e4";
+    EXPECT_TRUE(second[10] == '7' || second[10] == '8') << second << ": not a move of Black's after e2e4";
     EXPECT_EQ(engine.wait_exit(ANSWER_MS), 0);
     std::string after;
     EXPECT_FALSE(engine.next_line(&after, 100)) << "after quit: " << after;

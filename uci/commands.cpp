@@ -80,7 +80,7 @@ static void uci_setoption(const char *cursor) {
             uci_write("info string Hash takes a number of MB from 1 to %d; unchanged", MAX_HASH_MB);
             return;
         }
-        if (!table_resize(uci_table, mb)) {
+        if (!table_resize(uci_table, table_megabytes(mb))) {
             uci_write("info string Hash: no memory for %d MB; the table stays at %d MB", mb, hash_mb);
             return;
         }

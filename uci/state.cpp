@@ -35,9 +35,13 @@ void reset_uci_state() {
     reset_session_state();
 }
 
+int table_megabytes(int megabytes) {
+    return megabytes < search_testing.table_cap_mb ? megabytes : search_testing.table_cap_mb;
+}
+
 int ensure_table() {
-    if (!uci_table.entries || uci_table.megabytes != hash_mb) {
-        if (!table_resize(uci_table, hash_mb)) return 0;
+    if (!uci_table.entries || uci_table.megabytes != table_megabytes(hash_mb)) {
+        if (!table_resize(uci_table, table_megabytes(hash_mb))) return 0;
     }
     uci_strong_search.table = &uci_table;
     return 1;

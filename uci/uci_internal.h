@@ -26,3 +26,5 @@ extern char stream_line[UCI_LINE_SIZE];
 // The strong search's table at the size "Hash" asks for, allocated if it is
 // not yet: 0 (no table) when the memory cannot be had.
 int ensure_table();
+// The table's size for a Hash of this many MB: less under the test cap.
+int table_megabytes(int megabytes);

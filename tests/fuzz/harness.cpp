@@ -45,6 +45,7 @@ void run_program_on(front_end which, const uint8_t *data, size_t size) {
     reset_engine_state();
     search_testing.depth_cap = FUZZ_DEPTH_CAP;
     search_testing.time_cap_ms = FUZZ_TIME_CAP_MS;
+    search_testing.table_cap_mb = FUZZ_TABLE_CAP_MB;
     log_file_allowed = 0;
     input_stream = input;
     if (which == front_end::uci) {

@@ -18,6 +18,9 @@ enum class front_end { console, xboard, uci };
 // it runs at the same node on every machine, so a crash replays exactly.
 constexpr int FUZZ_DEPTH_CAP = 1;
 constexpr int FUZZ_TIME_CAP_MS = 0;
+// The strong search's table: 16 MB cleared for every input would take most
+// of the time.
+constexpr int FUZZ_TABLE_CAP_MB = 1;
 
 // Puts every process-wide variable of the engine back to what a fresh
 // process has (zero, or its initialiser), and lifts the search caps: each

@@ -85,7 +85,7 @@ async function driveWorker(script, tries, benchRuns) {
     }
     worker.postMessage('bench');
     result.strongNodes = Number((await next('Nodes searched')).text.split(':')[1]);
-    worker.postMessage(CLASSIC);
+    worker.postMessage('setoption name Search value Classic');  // runs in the page: no outer names
     for (let run = 0; run < benchRuns; ++run) {
       worker.postMessage('bench');
       result.nodes.push(Number((await next('Nodes searched')).text.split(':')[1]));
