@@ -73,7 +73,18 @@ static constexpr geometry_table make_geometry() {
 
 static constexpr geometry_table geometry = make_geometry();
 
-static inline int count_of(uint64_t squares) { return __builtin_popcountll(squares); }
+// Without a popcount instruction (x86-64 without -mpopcnt) the builtin is a
+// library call, 5% of the benchmark's time: the sum of bits in halves.
+static inline int count_of(uint64_t squares) {
+#if defined(__POPCNT__) || defined(__wasm__)
+    return __builtin_popcountll(squares);
+#else
+    squares -= (squares >> 1) & 0x5555555555555555ULL;
+    squares = (squares & 0x3333333333333333ULL) + ((squares >> 2) & 0x3333333333333333ULL);
+    squares = (squares + (squares >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return (int)((squares * 0x0101010101010101ULL) >> 56);
+#endif
+}
 static inline uint64_t square_bit(int sq) { return (uint64_t)1 << sq; }
 static inline uint64_t file_squares(int column) { return FILE_A_SQUARES << column; }
 

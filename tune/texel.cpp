@@ -145,12 +145,17 @@ double fit_scale(const tuning_set &set, const weight_vector &weights) {
 }
 
 void tune_weights(const tuning_set &set, weight_vector &weights, double scale, int epochs, double rate,
-                  int report_every) {
+                  double prior_weight, int report_every) {
     const double beta1 = 0.9, beta2 = 0.999, epsilon = 1e-8;
+    const weight_vector start = weights;
     weight_vector moment(weights.size(), 0.0), square(weights.size(), 0.0), gradient;
     for (int epoch = 1; epoch <= epochs; ++epoch) {
         double error = error_gradient(set, weights, scale, gradient);
         for (size_t i = 0; i < weights.size(); ++i) {
+            gradient[i] += 2 * prior_weight * (weights[i] - start[i]);
+            // The pawn is the unit of every score (the search's margins are
+            // written in it): its material stays as it is.
+            if (i / 2 == W_MATERIAL + PAWN) gradient[i] = 0;
             moment[i] = beta1 * moment[i] + (1 - beta1) * gradient[i];
             square[i] = beta2 * square[i] + (1 - beta2) * gradient[i] * gradient[i];
             double m = moment[i] / (1 - std::pow(beta1, epoch)), v = square[i] / (1 - std::pow(beta2, epoch));

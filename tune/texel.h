@@ -39,8 +39,12 @@ double mean_error(const tuning_set &set, const weight_vector &weights, double sc
 double error_gradient(const tuning_set &set, const weight_vector &weights, double scale, weight_vector &gradient);
 // The scale that gives these weights the least error.
 double fit_scale(const tuning_set &set, const weight_vector &weights);
-// Adam's steps on the whole set; reports every report_every epochs (0: never).
+// Adam's steps on the whole set, on the error plus prior_weight times the
+// squared distance from the starting weights: a weight that few positions
+// show, or that another could stand in for, stays near where it started.
+// The pawn's material is kept: it is the unit of the score.
+// Reports every report_every epochs (0: never).
 void tune_weights(const tuning_set &set, weight_vector &weights, double scale, int epochs, double rate,
-                  int report_every);
+                  double prior_weight, int report_every);
 // The weights, rounded, as the source of eval/strong_weights.cpp.
 void print_weights(FILE *out, const weight_vector &weights);
