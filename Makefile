@@ -21,6 +21,10 @@
 #   make pictures  regenerate the pictures into PICTURES_DIR
 #   make latency   how fast vorne-uci answers isready, stop and the end of input
 #                  while it thinks (FLOOD=MB: behind that many waiting lines)
+#   make tune-data the strong evaluation's positions by self-play: TUNE_GAMES
+#                  games at TUNE_NODES nodes a move, in JOBS processes, into TUNE_DATA
+#   make tune      Texel's tuner on TUNE_DATA (TUNE_EPOCHS): the new weights
+#                  into $(BUILD)/tune/strong_weights.cpp, to copy over eval/'s
 #   make install   both programs and their manual pages, under PREFIX
 #   make web       the WebAssembly engine (Node's vorne-uci.js, the Web Worker)
 #                  and the page around it, into build/web
@@ -76,12 +80,16 @@ PICTURES_DIR ?= docs/images
 TRIES ?= 200
 FLOOD ?= 0
 PREFIX ?= $(HOME)/.local
+TUNE_DATA ?= $(BUILD)/tune/positions.txt
+TUNE_GAMES ?= 6000
+TUNE_NODES ?= 8000
+TUNE_EPOCHS ?= 3000
 # The builds that make test makes before it runs the suites.
 TEST_BUILDS ?= release sanitize tsan web
 # make serve's port; 0: any free one.
 PORT ?= 0
 
-.PHONY: run engine uci release sanitize tsan test quick fuzz match xboard-match ladder sprt wac compare pictures latency install web serve web-report clean
+.PHONY: run engine uci release sanitize tsan test quick fuzz match xboard-match ladder sprt wac compare pictures latency tune-data tune install web serve web-report clean
 
 # The engine alone, quietly; build/release is configured the first time only.
 engine:
@@ -201,6 +209,18 @@ latency:
 	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne-uci
 	@tools/build_engine.sh $(RELEASE) $(JOBS) uci_latency
 	$(RELEASE)/uci_latency $(if $(filter-out 0,$(FLOOD)),--flood $(FLOOD)) $(RELEASE)/vorne-uci $(TRIES)
+
+tune-data:
+	@$(NEED) play
+	@tools/build_engine.sh $(RELEASE) $(JOBS) selfplay
+	@mkdir -p $(dir $(TUNE_DATA))
+	tune/make_data.sh $(TUNE_DATA) $(TUNE_GAMES) $(JOBS) $(TUNE_NODES) $(RELEASE)
+
+tune:
+	@$(NEED) play
+	@tools/build_engine.sh $(RELEASE) $(JOBS) tune
+	@mkdir -p $(BUILD)/tune
+	$(RELEASE)/tune/tune $(TUNE_DATA) $(TUNE_EPOCHS) > $(BUILD)/tune/strong_weights.cpp
 
 install:
 	@$(NEED) play

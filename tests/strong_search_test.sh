@@ -31,7 +31,8 @@ twice=$(printf "ucinewgame\n$search""ucinewgame\n$search" | $engine | untimed)
 # 3. Mates and draws: FEN | depth | the last depth's score | bestmove.
 cases=(
     "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5Q2/PPPP1PPP/RNB1K1NR w KQkq - 0 1|4|mate 1|f3f7"
-    "6k1/8/8/8/8/8/1R6/R5K1 w - - 0 1|6|mate 2|b2b7"
+    # The rooks mate in two by Rb7 or by Ra7: either move.
+    "6k1/8/8/8/8/8/1R6/R5K1 w - - 0 1|6|mate 2|"
     "7k/6pp/8/8/8/8/r4q2/4Q2K w - - 0 1|6|mate 2|e1e8"
     "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1|14|mate 2|g3g6"
     "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1|8|mate 3|f8c5"

@@ -362,7 +362,7 @@ TEST(UciGo, SearchmovesRestrictsTheRootAndReportsWhatIsNoMove) {
 
     output = run_uci("position startpos\ngo depth 1 searchmoves e1g1\n");
     EXPECT_NE(output.find("info string go: no legal move among searchmoves; searching all moves"), std::string::npos);
-    EXPECT_EQ(bestmove_of(output), "e2e4");
+    EXPECT_EQ(bestmove_of(output), "b1c3");
 }
 
 // The bestmove is legal whenever the position has a move, however the search
@@ -432,7 +432,7 @@ TEST(UciGo, BadWordsAreReportedAndTheSearchRunsAllTheSame) {
     EXPECT_EQ(lines[3], "info string go: unknown word '1e3' left out");
     EXPECT_EQ(lines[4], "info string go: unknown word 'fast' left out");
     EXPECT_EQ(field(totals_line(output), "depth"), "2");
-    EXPECT_EQ(bestmove_of(output), "e2e4");
+    EXPECT_EQ(bestmove_of(output), "b1c3");
 }
 
 // ---- The time manager ------------------------------------------------------------

@@ -3,7 +3,7 @@
 // late-move reductions. Each technique is one numbered step.
 #include <cassert>
 
-#include "../../eval/eval.h"
+#include "../../eval/strong_eval.h"
 #include "strong_internal.h"
 
 // A static score that no evaluation gives: none was taken (in check).
@@ -99,7 +99,7 @@ int strong_negamax(strong_search &s, int alpha, int beta, int depth, int ply, bo
         // 2. Draws by repetition and the fifty moves (a mate still counts
         // on the hundredth ply), then the end of the tables.
         if (is_repetition() || (halfmove_clock >= 100 && !in_check)) return DRAW_SCORE;
-        if (ply >= STRONG_MAX_PLY - 1 || game_ply >= GAME_HISTORY_SIZE - 1) return in_check ? DRAW_SCORE : evaluate();
+        if (ply >= STRONG_MAX_PLY - 1 || game_ply >= GAME_HISTORY_SIZE - 1) return in_check ? DRAW_SCORE : strong_evaluate();
         // 3. Mate-distance pruning: no line from here can beat a mate
         // already found nearer the root.
         if (alpha < -MATE_SCORE + ply) alpha = -MATE_SCORE + ply;
@@ -122,7 +122,7 @@ int strong_negamax(strong_search &s, int alpha, int beta, int depth, int ply, bo
     // it is above the one two plies before.
     int static_eval = NO_EVAL, eval = NO_EVAL;
     if (!in_check) {
-        static_eval = entry ? entry->static_eval : evaluate();
+        static_eval = entry ? entry->static_eval : strong_evaluate();
         eval = static_eval;
         if (entry && ((table_bound == BOUND_LOWER && table_score > eval) ||
                       (table_bound == BOUND_UPPER && table_score < eval)))
@@ -165,7 +165,7 @@ int strong_negamax(strong_search &s, int alpha, int beta, int depth, int ply, bo
     move_order order;
     order.moves = s.moves[ply];
     int count = generate_moves(order.moves, STRONG_MOVE_ROOM);
-    if (count < 0) return in_check ? DRAW_SCORE : evaluate();
+    if (count < 0) return in_check ? DRAW_SCORE : strong_evaluate();
     start_move_order(order, s, ply, count, table_move);
     const bool filter = ply == 0 && s.root_filter_count > 0;
     check_squares checks;
@@ -267,7 +267,7 @@ int strong_quiescence(strong_search &s, int alpha, int beta, int ply) {
     s.pv_length[ply] = ply;
     const int in_check = s.stack[ply].in_check;
     if (ply > 0 && is_repetition()) return DRAW_SCORE;
-    if (ply >= STRONG_MAX_PLY - 1 || game_ply >= GAME_HISTORY_SIZE - 1) return in_check ? DRAW_SCORE : evaluate();
+    if (ply >= STRONG_MAX_PLY - 1 || game_ply >= GAME_HISTORY_SIZE - 1) return in_check ? DRAW_SCORE : strong_evaluate();
 
     const bool pv_node = beta - alpha > 1;
     const tt_entry *entry = table_probe(s.table, position_key);
@@ -282,7 +282,7 @@ int strong_quiescence(strong_search &s, int alpha, int beta, int ply) {
     // Stand pat: out of check the side to move may decline every capture.
     int best = -INFINITE_SCORE, static_eval = NO_EVAL;
     if (!in_check) {
-        static_eval = entry ? entry->static_eval : evaluate();
+        static_eval = entry ? entry->static_eval : strong_evaluate();
         best = static_eval;
         if (best >= beta) return best;
         if (best > alpha) alpha = best;
