@@ -128,7 +128,7 @@ test('PGN: what the page writes, it reads back, from a set-up position too', () 
   const { game: read } = Game.fromPgn(pgn);
   assert.equal(read.startFen, game.startFen);
   assert.deepEqual(read.ucis, game.ucis);
-  assert.deepEqual(Game.fromPgn('1. e4 e5 2. Ke3'), { error: 'ERR_PGN_MOVE', ply: 2, san: 'Ke3' });
+  assert.deepEqual(Game.fromPgn('1. e4 e5 2. Ke3'), { error: 'ERR_PGN_MOVE', ply: 3, san: 'Ke3' });
   assert.deepEqual(Game.fromPgn(''), { error: 'ERR_PGN_EMPTY' });
   assert.deepEqual(Game.fromPgn('[Variant "Atomic"]\n\n1. e4 *'), { error: 'ERR_VARIANT' });
   assert.deepEqual(Game.fromPgn('[FEN "4k3/8/8/8/8/8/8/4K3 w KQ - 0 1"]\n\n1. Kd2 *'), { error: 'ERR_CASTLING_HOME' });

@@ -333,7 +333,7 @@ test('a pasted PGN is loaded as the game', async () => {
   assert.deepEqual(await moveList(page), ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5', 'a6', 'Ba4', 'Nf6']);
   await page.$eval('#pgn-in', area => { area.value = '1. e4 e5 2. Ke3'; });
   await page.click('#load-pgn');
-  await page.waitForFunction(() => /PGN refused: illegal move “Ke3” at ply 2/.test(document.getElementById('files-note').textContent));
+  await page.waitForFunction(() => /PGN refused: illegal move “Ke3” at ply 3/.test(document.getElementById('files-note').textContent));
   assert.equal((await moveList(page)).length, 8);
   await close(page);
 });

@@ -60,8 +60,11 @@ export class UciClient {
     }
     const info = parseInfo(line);
     if (info) {
-      // The last line of a search may carry only totals: keep its line and score.
-      search.info = { ...search.info, ...info };
+      // The last line of a search may carry only totals: keep its line and
+      // score. With MultiPV each line has its number; without, it is line 1.
+      const index = Math.max(1, info.multipv || 1) - 1;
+      search.lines[index] = { ...search.lines[index], ...info };
+      search.info = { ...search.info, ...info, lines: search.lines.filter(Boolean) };
       search.onInfo?.(search.info);
     }
   }
@@ -85,7 +88,9 @@ export class UciClient {
   }
 
   // Searches POSITION (a "position ..." command) with GO ("go depth 5",
-  // "go infinite", ...). Resolves to { bestmove, info, stopped }, or to
+  // "go infinite", ...). onInfo gets the figures so far, with info.lines,
+  // one for each line the engine reports (MultiPV), best first. Resolves
+  // to { bestmove, info, stopped }, or to
   // { cancelled: true } when a later search or stop() came first.
   search(position, go, onInfo) {
     this.stop();
@@ -93,7 +98,7 @@ export class UciClient {
     const result = this.idle.then(() => {
       if (generation !== this.generation) return { cancelled: true };
       return new Promise(resolve => {
-        this.current = { resolve, onInfo, info: {}, stopping: false };
+        this.current = { resolve, onInfo, info: {}, lines: [], stopping: false };
         this.send(position);
         this.send(go);
       });
