@@ -24,7 +24,8 @@ const median = values => {
   const middle = sorted.length >> 1;
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
-const kB = bytes => `${(bytes / 1024).toFixed(1)} kB`;
+// Sizes in KiB (1024 bytes), so named.
+const KiB = bytes => `${(bytes / 1024).toFixed(1)} KiB`;
 
 const server = await startServer(webDir);
 const browser = await launchChromium(['--remote-debugging-port=0']);
@@ -77,9 +78,9 @@ try {
   for (const { path, bytes } of server.sent) {
     total += bytes;
     if (!pageFiles.has(path)) engine += bytes;
-    console.log(`  ${path.padEnd(28)} ${kB(bytes)}`);
+    console.log(`  ${path.padEnd(28)} ${KiB(bytes)}`);
   }
-  console.log(`  ${'total'.padEnd(28)} ${kB(total)}, of which the engine ${kB(engine)}`);
+  console.log(`  ${'total'.padEnd(28)} ${KiB(total)}, of which the engine ${KiB(engine)}`);
   await context.close();
 
   // Time to a playable board and to the engine, on fresh loads; and stop's

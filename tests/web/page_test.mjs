@@ -42,8 +42,11 @@ after(async () => {
 });
 
 // A fresh page in a context of its own (its own storage); LANG sets the
-// browser's languages. close(page) ends the context.
-async function openPage({ width = 1280, height = 860, scale = 1, lang = 'en-GB' } = {}) {
+// browser's languages, TOUCH makes it a phone's. SETUP(page) runs before
+// the page loads; ERRORS receives its console's errors and warnings.
+// close(page) ends the context.
+async function openPage({ width = 1280, height = 860, scale = 1, lang = 'en-GB', touch = false, setup = null,
+  errors = consoleErrors, ready = true } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.evaluateOnNewDocument(languages => {
@@ -51,12 +54,13 @@ async function openPage({ width = 1280, height = 860, scale = 1, lang = 'en-GB' 
     Object.defineProperty(navigator, 'language', { get: () => languages[0] });
   }, [lang]);
   page.on('console', message => {
-    if (message.type() === 'error') consoleErrors.push(`${page.url()}: ${message.text()}`);
+    if (['error', 'warn', 'warning'].includes(message.type())) errors.push(`${page.url()}: ${message.text()}`);
   });
-  page.on('pageerror', error => consoleErrors.push(`${page.url()}: ${error.message}`));
-  await page.setViewport({ width, height, deviceScaleFactor: scale });
+  page.on('pageerror', error => errors.push(`${page.url()}: ${error.message}`));
+  await page.setViewport({ width, height, deviceScaleFactor: scale, isMobile: touch, hasTouch: touch });
+  if (setup) await setup(page);
   await page.goto(server.url, { waitUntil: 'load' });
-  await page.waitForSelector('body[data-ready="board"]');
+  if (ready) await page.waitForSelector('body[data-ready="board"]');
   return page;
 }
 
@@ -433,6 +437,307 @@ test('offline once loaded: a whole game and the analysis with the network cut', 
   await page.waitForFunction(() => /Analysis stopped/.test(document.getElementById('analysis-note').textContent));
   await page.setOfflineMode(false);
   await close(page);
+});
+
+// Morphy's game at the opera: 33 plies to the mate, a comment, a NAG and
+// a variation.
+const OPERA = `[Event "Paris"]
+[Site "Paris FRA"]
+[Date "1858.??.??"]
+[Round "?"]
+[White "Morphy, Paul"]
+[Black "Duke Karl / Count Isouard"]
+[Result "1-0"]
+
+1. e4 e5 2. Nf3 d6 3. d4 Bg4 $2 { This is a weak move already. } 4. dxe5 Bxf3 5. Qxf3 dxe5 6. Bc4 Nf6
+7. Qb3 $1 ( 7. Qg3 ) 7... Qe7 8. Nc3 c6 9. Bg5 b5 10. Nxb5 cxb5 11. Bxb5+ Nbd7 12. O-O-O Rd8
+13. Rxd7 Rxd7 14. Rd1 Qe6 15. Bxd7+ Nxd7 16. Qb8+ Nxb8 17. Rd8# 1-0`;
+
+async function loadPgn(page, pgn) {
+  await page.$eval('#files-note', note => { note.textContent = ''; });
+  await page.$eval('#pgn-in', (area, text) => { area.value = text; }, pgn);
+  await page.click('#load-pgn');
+}
+
+async function typeMove(page, move) {
+  await page.$eval('#move-input', input => { input.value = ''; });
+  await page.type('#move-input', move);
+  await page.keyboard.press('Enter');
+}
+
+const sideLine = page => page.$$eval('#side-line:not([hidden]) button[data-ply]', buttons => buttons.map(b => b.textContent));
+
+test('nothing lost: moves tried in analysis and in a finished game start side lines, kept or let go, over a reload', async () => {
+  const page = await openPage();
+  await engineReady(page);
+  await loadPgn(page, OPERA);
+  await waitForMoves(page, 33);
+  await waitForStatus(page, /Checkmate: White wins/);
+  const game = await moveList(page);
+
+  // At the mate, nothing to analyse: no "M0", the button not pressed.
+  await page.click('#analyse');
+  assert.match(await text(page, '#status'), /Nothing to analyse/);
+  assert.equal(await page.$eval('#analyse', button => button.getAttribute('aria-pressed')), 'false');
+  assert.doesNotMatch(await text(page, '#analysis'), /M0/);
+
+  // The finished game, explored: a move tried at move 10 starts a side line.
+  await page.click('#move-list button[data-ply="18"]');
+  await typeMove(page, 'Qb4');
+  assert.deepEqual(await sideLine(page), ['10. Qb4']);
+  assert.doesNotMatch(await text(page, '#status'), /game is over/);
+  assert.deepEqual(await moveList(page), game);
+  await page.click('#drop-line');
+  assert.deepEqual(await sideLine(page), []);
+
+  // In analysis, 2. Nf3 then Nc6 in place of d6: a side line; the figures
+  // follow it; the game keeps its 33 plies, over a reload too.
+  await page.click('#move-list button[data-ply="3"]');
+  await page.click('#analyse');
+  await typeMove(page, 'Nc6');
+  assert.deepEqual(await sideLine(page), ['2… Nc6']);
+  await page.waitForFunction(() => /^3\. /.test(document.getElementById('an-line').textContent), { timeout: 30000 });
+  // A move of the engine's line, clicked, goes on along the side line (the
+  // analysis stopped first: its line changes as it deepens).
+  await page.click('#analyse');
+  await page.click('#an-line button[data-pv]');
+  assert.equal((await sideLine(page)).length, 2);
+  assert.deepEqual(await moveList(page), game);
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForSelector('body[data-ready="board"]');
+  assert.deepEqual(await moveList(page), game);
+  assert.equal((await sideLine(page)).length, 2);
+
+  // Kept: a variation at move 2, written to the PGN; the main line whole.
+  await page.click('#keep-line');
+  assert.deepEqual(await moveList(page), game);
+  const pgn = await value(page, '#pgn-out');
+  assert.match(pgn, /2\. Nf3 d6 \( 2\.\.\. Nc6 3\. \S+ \) 3\. d4/);
+  const [read] = chessops.parsePgn(pgn);
+  assert.deepEqual([...read.moves.mainline()].map(node => node.san), game.map(san => san.replace(/[!?]+$/, '')));
+  // Clicked, the variation is a side line again.
+  await page.click('#move-list .variation button');
+  assert.equal((await sideLine(page)).length, 1);
+
+  // Analysed, stopped, then a new game: no figure of the old position stays.
+  await page.click('#analyse');
+  await page.waitForFunction(() => Number(document.getElementById('an-depth').textContent) >= 2, { timeout: 30000 });
+  await page.click('#analyse');
+  await page.click('#new-white');
+  for (const id of ['#an-score', '#an-depth', '#an-line']) assert.equal(await text(page, id), '–', id);
+  await close(page);
+});
+
+test('an imported PGN: its tags, result, comments, NAGs and variations kept; VORNE waits to be asked; bad text refused', async () => {
+  const page = await openPage();
+  await engineReady(page);
+  // Cut before the mate, its result given, White to move: VORNE plays
+  // neither side until asked.
+  const unfinished = OPERA.replace(/16\. Qb8\+.*/s, '1-0');
+  await loadPgn(page, unfinished);
+  await waitForMoves(page, 30);
+  await sleep(1500);
+  assert.equal((await moveList(page)).length, 30);
+  assert.match(await text(page, '#files-note'), /Game loaded: 30 plies\./);
+  const [read] = chessops.parsePgn(await value(page, '#pgn-out'));
+  for (const [tag, expected] of [['White', 'Morphy, Paul'], ['Black', 'Duke Karl / Count Isouard'], ['Date', '1858.??.??'],
+    ['Event', 'Paris'], ['Result', '1-0']]) {
+    assert.equal(read.headers.get(tag), expected, tag);
+  }
+  const pgn = await value(page, '#pgn-out');
+  assert.match(pgn, /Bg4 \$2 \{ This is a weak move already\. \}/);
+  assert.match(pgn, /7\. Qb3 \$1 \( 7\. Qg3 \)/);
+  assert.ok(await page.$('#move-list .comment'), 'the comment is shown');
+  assert.match(await text(page, '#move-list'), /Qb3!/);
+
+  // Refused, the game kept: text that is no PGN, an illegal move named by its ply.
+  for (const [bad, reason] of [['hello, this is not a pgn at all', /not a PGN/], ['1. Ke2', /illegal move “Ke2” at ply 1/],
+    ['1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O 9. Kh8', /at ply 17/]]) {
+    await loadPgn(page, bad);
+    await page.waitForFunction(() => /PGN refused/.test(document.getElementById('files-note').textContent));
+    assert.match(await text(page, '#files-note'), reason);
+    assert.equal((await moveList(page)).length, 30);
+  }
+
+  // Asked, VORNE plays on, the player taking the side to move.
+  await page.click('#play-on');
+  await waitForStatus(page, /Your move \(White\)/);
+
+  // Two games in one PGN: the player chooses.
+  await loadPgn(page, `${unfinished}\n\n[White "A"]\n[Black "B"]\n\n1. d4 d5 *`);
+  await page.waitForSelector('#pgn-choice:not([hidden])');
+  assert.deepEqual(await page.$$eval('#pgn-games option', options => options.map(o => o.textContent)),
+    ['1. Morphy, Paul – Duke Karl / Count Isouard (Paris, 1858.??.??, 1-0)', '2. A – B']);
+  await page.select('#pgn-games', '1');
+  await page.click('#load-chosen');
+  await waitForMoves(page, 2);
+  assert.deepEqual(await moveList(page), ['d4', 'd5']);
+  await close(page);
+});
+
+// The centre of SQUARE on the board where it is now, the page not scrolled.
+async function squareInPlace(page, square) {
+  return page.$eval('#board', (board, sq) => {
+    const box = board.querySelector('cg-board').getBoundingClientRect();
+    const white = board.classList.contains('orientation-white');
+    let file = sq.charCodeAt(0) - 97, rank = Number(sq[1]) - 1;
+    if (!white) { file = 7 - file; rank = 7 - rank; }
+    return { x: box.left + (file + 0.5) * box.width / 8, y: box.top + (7 - rank + 0.5) * box.height / 8 };
+  }, square);
+}
+
+test('a phone with touch: a whole game by taps keeps the board in view; narrow screens fit', async () => {
+  for (const width of [320, 345]) {
+    // A phone's browser widens its viewport to the page: measured against
+    // the screen's width.
+    const narrow = await openPage({ width, height: 640, touch: true });
+    const overflow = await narrow.evaluate(() => document.documentElement.scrollWidth) - width;
+    assert.ok(overflow <= 0, `at ${width}px the page is ${overflow}px too wide`);
+    const cut = await narrow.$$eval('.panel > section, .board-row', (boxes, screen) => boxes.filter(box => box.getBoundingClientRect().right > screen).length, width);
+    assert.equal(cut, 0, `at ${width}px a panel is cut`);
+    await close(narrow);
+  }
+  const page = await openPage({ width: 375, height: 667, scale: 2, touch: true });
+  await engineReady(page);
+  await setLevel(page, 'beginner');
+  const inView = async () => {
+    const box = await page.$eval('#board', board => board.getBoundingClientRect().toJSON());
+    const scrolled = await page.evaluate(() => window.scrollY);
+    assert.ok(box.top >= 0 && box.bottom <= 667, `the board is at ${box.top}..${box.bottom}, the page scrolled ${scrolled}px`);
+  };
+  const tapMove = async uci => {
+    for (const square of [uci.slice(0, 2), uci.slice(2, 4)]) {
+      const { x, y } = await squareInPlace(page, square);
+      await page.touchscreen.tap(x, y);
+      await sleep(60);
+    }
+  };
+  // A game from the start, then one to the end: the ladder mate.
+  await page.click('#new-white');
+  await page.evaluate(() => window.scrollTo(0, 0));
+  for (const [move, plies] of [['e2e4', 2], ['g1f3', 4], ['b1c3', 6]]) {
+    await waitForStatus(page, /Your move \(White\)/);
+    const pos = await shownPosition(page);
+    const legal = [...pos.allDests()].flatMap(([from, targets]) => [...targets].map(to => chessops.makeUci({ from, to })));
+    await tapMove(legal.includes(move) ? move : legal[0]);
+    await waitForMoves(page, plies);
+    await inView();
+  }
+  await setUp(page, LADDER);
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await waitForStatus(page, /Your move \(White\)/);
+  await tapMove('a1a7');
+  await waitForMoves(page, 2);
+  await inView();
+  await tapMove(mateInOne(await shownPosition(page)));
+  await waitForStatus(page, /Checkmate: White wins\./);
+  await inView();
+  await close(page);
+});
+
+// The layout shifts of a page load, summed: recorded from the page's first
+// moment (SETUP of openPage). All of them: the test gives the page no input
+// before it reads the sum, and the emulated phone marks every shift as
+// coming after input.
+async function recordShifts(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.vorneShifts = 0;
+    new PerformanceObserver(list => {
+      for (const entry of list.getEntries()) window.vorneShifts += entry.value;
+    }).observe({ type: 'layout-shift', buffered: true });
+  });
+}
+
+test('layout: steady while the page loads in either language and under a long status; English without JavaScript', async () => {
+  // The script comes late, as on a slow phone: the page is drawn before it.
+  const lateScript = async page => {
+    await recordShifts(page);
+    await page.setRequestInterception(true);
+    page.on('request', request => {
+      if (request.url().endsWith('page.js')) setTimeout(() => request.continue(), 400);
+      else request.continue();
+    });
+  };
+  for (const lang of ['en-GB', 'pt-PT']) {
+    const page = await openPage({ width: 412, height: 823, scale: 2, touch: true, lang, setup: lateScript });
+    await sleep(1000);
+    const shift = await page.evaluate(() => window.vorneShifts);
+    assert.ok(shift < 0.05, `${lang}: the layout shifts by ${shift.toFixed(3)} as the page loads`);
+    await close(page);
+  }
+  const page = await openPage({ width: 1366, height: 768 });
+  await engineReady(page);
+  const left = () => page.$eval('#board', board => board.getBoundingClientRect().left);
+  const before = await left();
+  await typeMove(page, `a-move-of-no-kind-at-all-${'x'.repeat(120)}`);
+  await waitForStatus(page, /Illegal move/);
+  assert.equal(await left(), before, 'a long status line moves the board');
+  await close(page);
+
+  // No script: the English reader reads English, and why the board is empty.
+  const bare = await openPage({ setup: p => p.setJavaScriptEnabled(false), ready: false });
+  assert.equal(await text(bare, '#game-heading'), 'New game');
+  assert.equal(await bare.$eval('html', html => html.lang), 'en');
+  assert.match(await bare.evaluate(() => document.body.innerText), /JavaScript/);
+  await close(bare);
+});
+
+test('words: the board as a screen reader hears it, the language button named by its text, one language throughout', async () => {
+  const page = await openPage();
+  await engineReady(page);
+  const label = () => page.$eval('#board', board => board.getAttribute('aria-label'));
+  // VORNE to move at a level that thinks for seconds: not "Your move".
+  await setLevel(page, 'master');
+  await page.click('#new-black');
+  assert.match(await label(), /VORNE is thinking/);
+  assert.doesNotMatch(await label(), /Your move/);
+  await waitForMoves(page, 1, 60000);
+  assert.match(await label(), /Your move \(Black\) — 1\. \S+/);
+  await page.click('#resign');
+  assert.match(await label(), /You resigned: White wins/);
+
+  // The language button's name holds the text it shows.
+  const names = [];
+  const walk = node => { if (node.role === 'button') names.push(node.name); (node.children || []).forEach(walk); };
+  walk(await page.accessibility.snapshot({ interestingOnly: false }));
+  const shownText = await text(page, '#language');
+  assert.ok(names.some(name => name.startsWith(shownText)), `no button named from "${shownText}": ${names.join(', ')}`);
+
+  // A reason without its full stop gets one before the next sentence.
+  await setLevel(page, 'beginner');
+  await page.click('#new-white');
+  await setUp(page, '4k3/8/8/8/8/8/8/4K3 w KQ - 0 1');
+  await waitForStatus(page, /at home\. Your move \(White\)\./);
+  await setUp(page, 'hello world');
+  await waitForStatus(page, /board cannot be read/);
+  await close(page);
+
+  // In Portuguese: the PGN's tags, the sides' names, all in Portuguese.
+  const pt = await openPage({ lang: 'pt-PT' });
+  await engineReady(pt);
+  await setLevel(pt, 'beginner');
+  await pt.click('#new-black');
+  await waitForMoves(pt, 1);
+  await waitForStatus(pt, /É a sua vez \(pretas\)/);
+  assert.match(await pt.$eval('#board', board => board.getAttribute('aria-label')), /\(pretas\)/);
+  const [game] = chessops.parsePgn(await value(pt, '#pgn-out'));
+  assert.equal(game.headers.get('White'), 'VORNE (Principiante: profundidade 1)');
+  assert.equal(game.headers.get('Black'), 'Jogador');
+  assert.equal(game.headers.get('Event'), 'VORNE no navegador');
+  assert.equal(game.headers.get('Site'), 'Página web do VORNE');
+  await close(pt);
+
+  // An engine that cannot start: said in the page's language, not the browser's.
+  const expected = [];
+  const broken = await openPage({
+    lang: 'pt-PT', errors: expected,
+    setup: async p => {
+      await p.setRequestInterception(true);
+      p.on('request', request => (request.url().endsWith('vorne-worker.js') ? request.respond({ status: 404, body: '' }) : request.continue()));
+    },
+  });
+  await waitForStatus(broken, /O motor falhou: este navegador não o conseguiu correr\./);
+  await close(broken);
 });
 
 test('no error in the browser console', () => {

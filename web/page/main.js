@@ -593,19 +593,31 @@ function renderAnalysis() {
   $('an-score').textContent = ended ? resultText(ended) : first?.score ? formatScore(first.score, turn) : '–';
   $('an-depth').textContent = first?.depth !== undefined && !ended ? String(first.depth) : '–';
   $('an-nps').textContent = info?.nps !== undefined && !ended ? t('nps', { n: formatNumber(info.nps) }) : '–';
+  // The lines' moves are buttons: rebuilt only when they change, so that
+  // a click is not lost to a redraw between its press and its release.
   const line = $('an-line');
-  line.textContent = '';
-  if (!ended && first?.pv) line.append(...lineElements(first.pv));
-  if (!line.childElementCount) line.textContent = '–';
+  const pv = !ended && first?.pv ? first.pv : [];
+  const lineKey = `${positionKey()} ${state.lang} ${pv.join(' ')}`;
+  if (line.dataset.key !== lineKey) {
+    line.dataset.key = lineKey;
+    line.textContent = '';
+    if (pv.length) line.append(...lineElements(pv));
+    if (!line.childElementCount) line.textContent = '–';
+  }
   const more = $('an-more');
-  more.textContent = '';
-  for (const other of ended ? [] : lines.slice(1)) {
-    const item = document.createElement('li');
-    const score = document.createElement('span');
-    score.className = 'score';
-    score.textContent = `${other.score ? formatScore(other.score, turn) : '–'} (${t('depth').toLowerCase()} ${other.depth ?? '–'})`;
-    item.append(score, ' ', ...lineElements(other.pv || []));
-    more.append(item);
+  const others = ended ? [] : lines.slice(1);
+  const moreKey = `${positionKey()} ${state.lang} ${others.map(other => `${other.depth} ${JSON.stringify(other.score)} ${(other.pv || []).join(' ')}`).join(',')}`;
+  if (more.dataset.key !== moreKey) {
+    more.dataset.key = moreKey;
+    more.textContent = '';
+    for (const other of others) {
+      const item = document.createElement('li');
+      const score = document.createElement('span');
+      score.className = 'score';
+      score.textContent = `${other.score ? formatScore(other.score, turn) : '–'} (${t('depth').toLowerCase()} ${other.depth ?? '–'})`;
+      item.append(score, ' ', ...lineElements(other.pv || []));
+      more.append(item);
+    }
   }
   more.hidden = more.childElementCount === 0;
   renderEvalBar(ended, first, turn);
@@ -780,8 +792,13 @@ $('play-on').addEventListener('click', () => {
   changed();
 });
 $('level').addEventListener('change', event => { state.level = levelById(event.target.value).id; changed(); });
+// A position that the rules have ended has nothing to analyse: the
+// analysis does not start there (stepping onto one while analysing shows
+// the ending in its place).
 $('analyse').addEventListener('click', () => {
-  state.analysing = !state.analysing;
+  const ended = shown().rulesOutcome(state.view);
+  if (!state.analysing && ended) note('nothingToAnalyse', { ending: endingText(ended) });
+  else state.analysing = !state.analysing;
   changed();
 });
 $('nav-first').addEventListener('click', () => goTo(0));
