@@ -5,7 +5,7 @@
 // Usage: node tests/web/page_test.mjs [WEB_DIR]   (default build/web)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
@@ -424,11 +424,22 @@ test('the keyboard alone: every control in reach, named for a screen reader, a g
   await close(page);
 });
 
-test('offline once loaded: a whole game and the analysis with the network cut', async () => {
+test('offline once loaded: a whole game and the analysis with the network cut, after a reload too', async () => {
   const page = await openPage();
   await engineReady(page);
   await setLevel(page, 'beginner');
+  // The service worker has cached the build, under its content hash alone.
+  const build = JSON.parse(readFileSync(join(webDir, 'sw.js'), 'utf8').match(/^const BUILD = (.*);$/m)[1]);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+  assert.deepEqual(await page.evaluate(() => caches.keys()), [`vorne-${build.hash}`]);
+  const cached = await page.evaluate(async () => (await (await caches.open((await caches.keys())[0])).keys()).map(r => new URL(r.url).pathname));
+  for (const name of ['/', '/index.html', '/page.js', '/page.css', '/vorne-worker.js', '/manifest.webmanifest']) {
+    assert.ok(cached.includes(name), `${name} is not cached: ${cached.join(' ')}`);
+  }
   await page.setOfflineMode(true);
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForSelector('body[data-ready="board"]');
+  await engineReady(page);
   await playLadder(page);
   await page.click('#nav-prev');
   await page.click('#analyse');

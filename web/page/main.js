@@ -314,6 +314,9 @@ function sound() {}
 let client = null;
 
 function startVorne() {
+  // The service worker keeps the page for offline use; a page opened from
+  // a file, or a browser without one, plays on all the same.
+  navigator.serviceWorker?.register('sw.js').catch(() => {});
   client = startEngine(() => {
     // The browser's own message is in English whatever the page's language:
     // the page says what it means for the player instead.
