@@ -9,6 +9,9 @@ import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
 import { Game, positionFromFen } from '../../web/page/game.js';
 import { UciClient, parseInfo } from '../../web/page/uci.js';
+import {
+  clockMoved, clockWords, formatClock, newClock, readClock, readTimeControl, runClock, timeControlText, timeLeft,
+} from '../../web/page/clock.js';
 
 const vorneUci = process.argv[2];
 
@@ -193,6 +196,30 @@ test('PGN: a game as a tree of moves, its tags, comments, NAGs and variations ke
   const short = Game.restore(undefined, ['e2e4']);
   short.addLine(['e2e4', 'e7e5']);
   assert.deepEqual(short.sans, ['e4', 'e5']);
+});
+
+test('clocks: time charged to the side that runs, increments, the go words, storage, the display', () => {
+  const clock = newClock({ baseMs: 60000, incMs: 2000 });
+  runClock(clock, 'white', 1000);
+  assert.equal(timeLeft(clock, 'white', 4000), 57000);
+  assert.equal(timeLeft(clock, 'black', 4000), 60000);
+  clockMoved(clock, 'white', 4000);             // 3 s spent, 2 s back
+  runClock(clock, 'black', 4000);
+  assert.equal(clockWords(clock, 9500), 'wtime 59000 btime 54500 winc 2000 binc 2000');
+  runClock(clock, null, 10000);                 // stopped: no time passes
+  assert.equal(timeLeft(clock, 'black', 99999), 54000);
+  // A stored clock comes back as it was; damaged ones do not come back.
+  assert.deepEqual(readClock(JSON.parse(JSON.stringify(clock))), { ...clock, since: 0 });
+  for (const bad of [null, {}, { ...clock, baseMs: -1 }, { ...clock, white: 'x' }, { ...clock, running: 'white', since: null }]) {
+    assert.equal(readClock(bad), null, JSON.stringify(bad));
+  }
+  assert.deepEqual(readTimeControl({ baseMs: 20000, incMs: 200 }), { baseMs: 20000, incMs: 200 });
+  assert.equal(readTimeControl({ baseMs: 20000.5, incMs: 0 }), null);
+  for (const [ms, shown] of [[300000, '5:00'], [59999, '0:59'], [9350, '0:09.3'], [-5, '0:00.0'], [3723000, '1:02:03']]) {
+    assert.equal(formatClock(ms), shown, String(ms));
+  }
+  assert.equal(timeControlText({ baseMs: 300000, incMs: 3000 }), '5+3');
+  assert.equal(timeControlText({ baseMs: 20000, incMs: 200 }), '0:20+0.2');
 });
 
 test('info lines: figures, a score with its bound, a line; info string is none', () => {

@@ -751,6 +751,63 @@ test('words: the board as a screen reader hears it, the language button named by
   await close(broken);
 });
 
+// A page whose storage starts as STORED (on its first load only).
+function stored(data) {
+  return page => page.evaluateOnNewDocument(json => {
+    if (!localStorage.getItem('vorne.page.v1')) localStorage.setItem('vorne.page.v1', json);
+  }, JSON.stringify(data));
+}
+
+const clockText = (page, id) => text(page, `#${id} .time`);
+const clockMs = async (page, id) => {
+  const [minutes, seconds] = (await clockText(page, id)).split(':').map(Number);
+  return (minutes * 60 + seconds) * 1000;
+};
+
+test('a game at 20 s + 0.2 s: VORNE keeps to its clock, the clocks survive a reload, the flag falls and is scored', async () => {
+  const page = await openPage({ setup: stored({ tc: { baseMs: 20000, incMs: 200 }, level: 'strong' }) });
+  await engineReady(page);
+  assert.equal(await page.$eval('#time-control', select => select.selectedOptions[0].textContent), '0:20+0.2');
+  await page.click('#new-white');
+  assert.match(await clockText(page, 'clock-bottom'), /^0:(20|19)$/);
+  assert.equal(await clockText(page, 'clock-top'), '0:20');
+  // The player moves at once, VORNE thinks on its clock.
+  for (let move = 0; move < 6; move++) {
+    await waitForStatus(page, /Your move \(White\)/, 20000);
+    const pos = await shownPosition(page);
+    const [from, to] = [...pos.allDests()].map(([square, targets]) => [square, [...targets][0]]).find(([, target]) => target !== undefined);
+    await typeMove(page, chessops.makeUci({ from, to }));
+    await waitForMoves(page, 2 * move + 1);
+    if (move === 2) {
+      // A reload while VORNE's clock runs: the player's clock as it was,
+      // VORNE's gone on (it has used more than its increments by now).
+      const before = await clockMs(page, 'clock-bottom');
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForSelector('body[data-ready="board"]');
+      assert.ok(Math.abs(await clockMs(page, 'clock-bottom') - before) <= 1000, 'the player\'s clock over a reload');
+      assert.ok(await clockMs(page, 'clock-top') < 20000, 'VORNE\'s clock over a reload');
+    }
+  }
+  // Then the player waits: their flag falls, Black wins; VORNE's time is left.
+  await waitForStatus(page, /Your move \(White\)/, 20000);
+  await waitForStatus(page, /Out of time: Black wins\./, 40000);
+  assert.ok(await clockMs(page, 'clock-top') > 0, 'VORNE has time left');
+  assert.equal(await clockText(page, 'clock-bottom'), '0:00.0');
+  const [game] = chessops.parsePgn(await value(page, '#pgn-out'));
+  assert.equal(game.headers.get('Result'), '0-1');
+  assert.equal(game.headers.get('Termination'), 'time forfeit');
+  assert.equal(game.headers.get('TimeControl'), '20+0.2');
+  await close(page);
+
+  // A flag's fall when the other side cannot mate: a draw.
+  const draw = await openPage({ setup: stored({ tc: { baseMs: 2000, incMs: 0 } }) });
+  await engineReady(draw);
+  await setUp(draw, 'k7/8/8/8/8/8/8/KR6 w - - 0 1');
+  await waitForStatus(draw, /Draw: out of time, but the other side cannot mate\./, 20000);
+  assert.match(await value(draw, '#pgn-out'), /\[Result "1\/2-1\/2"\]/);
+  await close(draw);
+});
+
 test('no error in the browser console', () => {
   assert.deepEqual(consoleErrors, []);
   if (!scratch) console.log(`screenshots in ${pictures}`);

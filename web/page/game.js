@@ -90,8 +90,9 @@ export class Game {
     this.comments = [];       // the game's own comments, before its first move
     this.headers = null;      // an imported game's tags, written back as they came
     this.result = null;       // an imported game's Result, while its moves are unchanged
-    // The side that resigned, if one did.
+    // The side that resigned, if one did; the side whose flag fell.
     this.resigned = null;
+    this.flagged = null;
     // Worked out once per ply: the page asks for them at every redraw, and
     // each means generating every legal move.
     this.ends = [];
@@ -188,6 +189,7 @@ export class Game {
     this.ends.length = Math.min(this.ends.length, ply + 1);
     this.destsAt.length = Math.min(this.destsAt.length, ply + 1);
     this.resigned = null;
+    this.flagged = null;
     this.result = null;
   }
 
@@ -261,10 +263,16 @@ export class Game {
 
   // How the game stands at PLY: null while it goes on, else
   // { reason, winner } with winner 'white', 'black' or null for a draw.
-  // A resignation counts only at the game's end.
+  // A resignation or a flag's fall counts only at the game's end; a flag
+  // falls for a draw when the other side has no mating material left.
   outcome(ply = this.length) {
     if (this.resigned && ply === this.length) {
       return { reason: 'resignation', winner: this.resigned === 'white' ? 'black' : 'white' };
+    }
+    if (this.flagged && ply === this.length) {
+      const other = this.flagged === 'white' ? 'black' : 'white';
+      return this.positions[ply].hasInsufficientMaterial(other) ? { reason: 'timeoutDraw', winner: null }
+        : { reason: 'timeout', winner: other };
     }
     return this.rulesOutcome(ply);
   }
@@ -388,5 +396,6 @@ function terminationText(outcome) {
   return {
     checkmate: 'checkmate', stalemate: 'stalemate', repetition: 'threefold repetition',
     fifty: 'fifty-move rule', material: 'insufficient material', resignation: 'resignation',
+    timeout: 'time forfeit', timeoutDraw: 'time forfeit, insufficient material',
   }[outcome.reason];
 }

@@ -7,6 +7,10 @@ import { startEngine } from './engine.js';
 import { DEFAULT_LEVEL, LEVELS, goCommand, levelById, limitText } from './levels.js';
 import { pickLanguage, translate } from './i18n.js';
 import * as store from './storage.js';
+import {
+  TIME_CONTROLS, clockMoved, clockWords, formatClock, newClock, readClock, readTimeControl, runClock, timeControlId,
+  timeControlTag, timeControlText, timeLeft,
+} from './clock.js';
 
 const $ = id => document.getElementById(id);
 
@@ -35,6 +39,8 @@ const state = {
   analysis: null,         // the last figures of the analysis, with the position (key) they are for
   note: null,             // a one-off line before the status: { key, params }
   games: null,            // the games of a PGN with several, while the player chooses
+  tc: readTimeControl(saved.tc),   // the time control of new games, or null
+  clock: readClock(saved.clock),   // the clocks of this game, or null
 };
 state.branch = restoreBranch(saved.branch);
 state.view = Number.isInteger(saved.view) && saved.view >= 0 && saved.view <= shown().length ? saved.view : shown().length;
@@ -51,6 +57,7 @@ function restoreGame(data) {
     game.headers = Array.isArray(data.tags) ? new Map(data.tags.filter(tag => Array.isArray(tag) && tag.length === 2)) : null;
     game.result = typeof data.result === 'string' ? data.result : null;
     if (data.resigned === 'white' || data.resigned === 'black') game.resigned = data.resigned;
+    if (data.flagged === 'white' || data.flagged === 'black') game.flagged = data.flagged;
     return game;
   } catch {
     return new Game();
@@ -78,6 +85,9 @@ function persist() {
     tags: game.headers ? [...game.headers] : null,
     result: game.result,
     resigned: game.resigned,
+    flagged: game.flagged,
+    tc: state.tc,
+    clock: state.clock,
     branch: state.branch ? state.branch.ucis : null,
     view: state.view,
     side: state.side,
@@ -265,6 +275,7 @@ function playerMove(text) {
     return false;
   }
   if (!exploring()) {
+    chargeClock();
     state.game.play(uci);
     state.view = state.game.length;
     note('played', { who: t('you'), san: state.game.sans[state.game.length - 1] });
@@ -306,6 +317,65 @@ function dropBranch() {
 
 // A short sound for the move that led to PLY of GAME, when sounds are on.
 function sound() {}
+
+// --- The clocks. ---
+
+// Whose clock runs: the side to move's, in a game in play at a time
+// control once the engine is there; none while the player analyses.
+function clockSide() {
+  const { clock, game } = state;
+  if (!clock || state.side === null || gameOver() || state.analysing || state.engine !== 'ready') return null;
+  return game.turn();
+}
+
+let clockTimer = 0;
+function updateClock() {
+  const { clock } = state;
+  if (!clock) return;
+  runClock(clock, clockSide(), Date.now());
+  if (clock.running && !clockTimer) clockTimer = setInterval(clockTick, 100);
+  if (!clock.running && clockTimer) { clearInterval(clockTimer); clockTimer = 0; }
+}
+
+// Every tenth of a second while a clock runs: the clocks redrawn, and the
+// flag's fall when the running side's time is out.
+function clockTick() {
+  const { clock } = state;
+  if (!clock?.running) return;
+  if (timeLeft(clock, clock.running, Date.now()) <= 0) {
+    state.game.flagged = clock.running;
+    runClock(clock, null, Date.now());
+    clock[state.game.flagged] = 0;
+    state.branch = null;
+    state.view = state.game.length;
+    changed();
+    return;
+  }
+  renderClocks();
+}
+
+// The move about to be played at the game's end: its side's clock charged.
+function chargeClock() {
+  if (state.clock && clockSide()) clockMoved(state.clock, state.game.turn(), Date.now());
+}
+
+function renderClocks() {
+  const { clock } = state;
+  const box = $('clocks');
+  box.hidden = !clock;
+  if (!clock) return;
+  const bottom = orientation(), top = bottom === 'white' ? 'black' : 'white';
+  const now = Date.now();
+  for (const [id, side] of [['clock-top', top], ['clock-bottom', bottom]]) {
+    const element = $(id);
+    const left = timeLeft(clock, side, now);
+    const who = state.side === null ? t(side === 'white' ? 'White' : 'Black') : side === state.side ? t('you') : t('vorne');
+    element.querySelector('.who').textContent = who;
+    element.querySelector('.time').textContent = formatClock(left);
+    element.classList.toggle('running', clock.running === side);
+    element.classList.toggle('low', left < 10000);
+  }
+}
 
 // --- The engine. ---
 
@@ -374,11 +444,15 @@ function sync() {
     return;
   }
   const level = levelById(state.level);
-  client.search(game.uciPosition(), goCommand(level)).then(result => {
+  // At a time control VORNE manages its clock; a level of a fixed depth
+  // still keeps to its depth.
+  const go = state.clock ? `go ${level.depth ? `depth ${level.depth} ` : ''}${clockWords(state.clock, Date.now())}` : goCommand(level);
+  client.search(game.uciPosition(), go).then(result => {
     if (state.job !== want) return;
     state.job = null;
     if (result.cancelled || !result.bestmove) return changed();
     const atEnd = !state.branch && state.view === game.length;
+    if (game.legalUci(result.bestmove)) chargeClock();
     if (game.play(result.bestmove)) {
       if (atEnd) state.view = game.length;
       note('played', { who: t('vorne'), san: game.sans[game.length - 1] });
@@ -463,6 +537,13 @@ function renderMoves() {
     item = document.createElement('li');
     list.append(item);
   };
+  const opening = commentElements([...game.comments, ...(game.nodes[0]?.data.startingComments || [])]);
+  if (opening.length) {
+    newItem();
+    item.className = 'variation-item';
+    item.append(...opening);
+    item.dataset.broken = '1';
+  }
   for (let i = 0; i < game.length; i++) {
     const pos = game.position(i);
     if (!item || pos.turn === 'white' || item.dataset.broken) {
@@ -476,10 +557,12 @@ function renderMoves() {
     const button = moveButton(moveText(game.sans[i], node),
       t('moveButton', { n: pos.fullmoves, side: t(pos.turn), san: game.sans[i] }), onMain && i + 1 === state.view);
     button.dataset.ply = String(i + 1);
-    item.append(button, ...commentElements(node.data.comments));
-    // Variations and comments break the line: the next move starts afresh.
+    item.append(button);
+    // Comments and variations take a row of their own: the next move
+    // starts afresh after them.
     const variations = document.createElement('span');
     variations.className = 'variations';
+    variations.append(...commentElements(node.data.comments));
     let open = [variations];
     game.variationsAt(i, step => {
       if (step.kind === 'open') {
@@ -505,8 +588,6 @@ function renderMoves() {
       newItem();
       item.className = 'variation-item';
       item.append(variations);
-      item.dataset.broken = '1';
-    } else if (node.data.comments?.length) {
       item.dataset.broken = '1';
     }
   }
@@ -670,6 +751,7 @@ function pgnText() {
     ['White', side === 'white' ? player : vorne],
     ['Black', side === 'black' ? player : vorne],
     ['VorneLevel', `${level.id}, ${limitText(level)}`],
+    ...(state.clock ? [['TimeControl', timeControlTag(state.clock)]] : []),
   ]);
 }
 
@@ -687,6 +769,7 @@ function renderControls() {
   $('play-on').hidden = !(state.side === null && !gameOver());
   $('nav-first').disabled = $('nav-prev').disabled = state.view === 0;
   $('nav-last').disabled = $('nav-next').disabled = state.view === shown().length;
+  $('time-control').value = timeControlId(state.tc);
   const level = levelById(state.level);
   $('level').value = level.id;
   const limit = level.depth ? t('depthLimit', { n: level.depth }) : t('timeLimit', { s: level.movetime / 1000 });
@@ -711,6 +794,16 @@ function renderTexts() {
     option.textContent = `${t(`levels.${level.id}`)} — ${limit}`;
     select.append(option);
   }
+  // The presets, and the stored control when it is none of them.
+  const controls = $('time-control');
+  controls.textContent = '';
+  const custom = timeControlId(state.tc) === '' ? [{ id: '', ...state.tc }] : [];
+  for (const tc of [...TIME_CONTROLS, ...custom]) {
+    const option = document.createElement('option');
+    option.value = tc.id;
+    option.textContent = tc.baseMs ? timeControlText(tc) : t('noClock');
+    controls.append(option);
+  }
 }
 
 function render() {
@@ -719,10 +812,12 @@ function render() {
   renderAnalysis();
   renderFiles();
   renderControls();
+  renderClocks();
   $('status').textContent = statusText();
 }
 
 function changed() {
+  updateClock();
   persist();
   sync();
   render();
@@ -739,6 +834,7 @@ function newGame(side, fen = INITIAL_FEN) {
   state.analysing = false;
   state.analysis = null;
   state.date = today();
+  state.clock = state.tc ? newClock(state.tc) : null;
   changed();
 }
 
@@ -795,6 +891,12 @@ $('play-on').addEventListener('click', () => {
   changed();
 });
 $('level').addEventListener('change', event => { state.level = levelById(event.target.value).id; changed(); });
+// A time control is for the games to come: the one in play keeps its own.
+$('time-control').addEventListener('change', event => {
+  const preset = TIME_CONTROLS.find(each => each.id === event.target.value);
+  if (preset) state.tc = preset.baseMs ? { baseMs: preset.baseMs, incMs: preset.incMs } : null;
+  changed();
+});
 // A position that the rules have ended has nothing to analyse: the
 // analysis does not start there (stepping onto one while analysing shows
 // the ending in its place).
@@ -874,6 +976,7 @@ function loadGame(parsed) {
   if (result.error) return pgnRefused(result);
   state.game = result.game;
   state.side = null;
+  state.clock = null;
   state.branch = null;
   state.games = null;
   state.view = result.game.length;
