@@ -9,6 +9,7 @@ import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
 import { Game, positionFromFen } from '../../web/page/game.js';
 import { UciClient, parseInfo } from '../../web/page/uci.js';
+import { fragmentOf, readFragment } from '../../web/page/share.js';
 import {
   clockMoved, clockWords, formatClock, newClock, readClock, readTimeControl, runClock, timeControlText, timeLeft,
 } from '../../web/page/clock.js';
@@ -220,6 +221,24 @@ test('clocks: time charged to the side that runs, increments, the go words, stor
   }
   assert.equal(timeControlText({ baseMs: 300000, incMs: 3000 }), '5+3');
   assert.equal(timeControlText({ baseMs: 20000, incMs: 200 }), '0:20+0.2');
+});
+
+test('links: a game, the ply shown and a side line written into the fragment and read back; bad ones refused', () => {
+  const game = Game.restore('r3k2r/P6p/8/8/8/8/7P/R3K2R w KQkq - 0 1', ['e1g1', 'e8c8', 'a7a8q']);
+  const line = Game.restore(game.startFen, ['e1g1', 'h7h6']);
+  for (const [ply, side] of [[3, null], [1, null], [2, line], [0, line]]) {
+    const fragment = fragmentOf(game, ply, side);
+    const read = readFragment(`#${fragment}`);
+    assert.deepEqual([read.game.startFen, read.game.ucis, read.ply, read.line?.ucis ?? null],
+      [game.startFen, game.ucis, ply, side?.ucis ?? null], fragment);
+  }
+  assert.equal(fragmentOf(new Game(), 0), '');
+  assert.equal(readFragment(''), null);
+  assert.equal(readFragment('#section-2'), null);
+  for (const [bad, error] of [['#moves=e2e5', 'moves'], ['#moves=e2e4;alert(1)', 'moves'], ['#fen=8_w', 'fen'],
+    ['#moves=e2e4&ply=2', 'ply'], ['#moves=e2e4&ply=x', 'ply']]) {
+    assert.deepEqual(readFragment(bad), { error }, bad);
+  }
 });
 
 test('info lines: figures, a score with its bound, a line; info string is none', () => {

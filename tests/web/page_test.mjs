@@ -808,6 +808,50 @@ test('a game at 20 s + 0.2 s: VORNE keeps to its clock, the clocks survive a rel
   await close(draw);
 });
 
+test('a link shows the game and the position in its address, and asks before it replaces a game in progress', async () => {
+  const page = await openPage();
+  await engineReady(page);
+  await setLevel(page, 'beginner');
+  await page.click('#new-white');
+  await typeMove(page, 'e4');
+  await waitForMoves(page, 2);
+  await page.click('#nav-prev');
+  const game = await moveList(page);
+  const link = page.url();
+  assert.match(link, new RegExp(`#moves=e2e4\\.[a-h][1-8][a-h][1-8]&ply=1$`));
+
+  // Opened elsewhere: the same game, at the same move, nobody playing on.
+  const other = await openPage({ setup: p => p.evaluateOnNewDocument(() => {}) });
+  await other.goto(link, { waitUntil: 'load' });
+  await other.waitForSelector('body[data-ready="board"]');
+  await waitForMoves(other, 2);
+  assert.deepEqual(await moveList(other), game);
+  await waitForStatus(other, /Looking at move 1\. e4/);
+  assert.equal(await other.$eval('#play-on', button => button.hidden), false);
+  // From a set-up position too.
+  await setUp(other, LADDER);
+  assert.match(other.url(), /#fen=6k1\/8\/8\/8\/8\/8\/1R6\/R5K1_w_-_-_0_1$/);
+  await close(other);
+
+  // Over the game in progress: asked first; kept, then replaced.
+  await page.click('#nav-last');
+  await page.evaluate(() => { location.hash = '#moves=d2d4'; });
+  await page.waitForSelector('#shared[open]');
+  await page.click('#shared button[value=""]');
+  assert.deepEqual(await moveList(page), game);
+  assert.doesNotMatch(page.url(), /d2d4/);
+  await page.evaluate(() => { location.hash = '#moves=d2d4'; });
+  await page.waitForSelector('#shared[open]');
+  await page.click('#shared button[value="open"]');
+  await waitForMoves(page, 1);
+  assert.deepEqual(await moveList(page), ['d4']);
+  // A link with an illegal move is refused, the game kept.
+  await page.evaluate(() => { location.hash = '#moves=d2d4.e2e5'; });
+  await waitForStatus(page, /The link holds no game that can be read/);
+  assert.deepEqual(await moveList(page), ['d4']);
+  await close(page);
+});
+
 test('no error in the browser console', () => {
   assert.deepEqual(consoleErrors, []);
   if (!scratch) console.log(`screenshots in ${pictures}`);

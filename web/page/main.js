@@ -7,6 +7,7 @@ import { startEngine } from './engine.js';
 import { DEFAULT_LEVEL, LEVELS, goCommand, levelById, limitText } from './levels.js';
 import { pickLanguage, translate } from './i18n.js';
 import * as store from './storage.js';
+import { fragmentOf, readFragment } from './share.js';
 import {
   TIME_CONTROLS, clockMoved, clockWords, formatClock, newClock, readClock, readTimeControl, runClock, timeControlId,
   timeControlTag, timeControlText, timeLeft,
@@ -317,6 +318,58 @@ function dropBranch() {
 
 // A short sound for the move that led to PLY of GAME, when sounds are on.
 function sound() {}
+
+// --- The address: the game and the shown position, to share. ---
+
+function writeFragment() {
+  const fragment = fragmentOf(state.game, state.view, state.branch);
+  const address = `${location.pathname}${location.search}${fragment ? `#${fragment}` : ''}`;
+  if (address !== `${location.pathname}${location.search}${location.hash}`) history.replaceState(null, '', address);
+}
+
+// A game in progress: moves played against VORNE, the game not over.
+function gameInProgress() {
+  return state.side !== null && state.game.length > 0 && !gameOver();
+}
+
+// The game of a link, shown as a loaded game; asked first when it would
+// replace a game in progress. Nothing changes for a link to the game shown.
+function openShared(hash) {
+  const shared = readFragment(hash);
+  if (!shared) return;
+  if (shared.error) {
+    note('linkRefused');
+    changed();
+    return;
+  }
+  const { game, ply, line } = shared;
+  const same = game.startFen === state.game.startFen && game.ucis.join(' ') === state.game.ucis.join(' ');
+  const show = () => {
+    if (!same) {
+      state.game = game;
+      state.side = null;
+      state.clock = null;
+      state.analysing = false;
+      state.analysis = null;
+      state.date = today();
+    }
+    state.branch = line && branchPoint(line) < line.length ? line : null;
+    state.view = ply;
+    note('linkOpened');
+    changed();
+  };
+  if (same || !gameInProgress()) return show();
+  const dialog = $('shared');
+  dialog.returnValue = '';
+  dialog.addEventListener('close', () => {
+    if (dialog.returnValue === 'open') show();
+    else changed();  // the address goes back to the game kept
+  }, { once: true });
+  dialog.showModal();
+}
+window.addEventListener('hashchange', () => openShared(location.hash));
+
+$('copy-link').addEventListener('click', () => copyText(location.href));
 
 // --- The clocks. ---
 
@@ -819,6 +872,7 @@ function render() {
 function changed() {
   updateClock();
   persist();
+  writeFragment();
   sync();
   render();
   state.note = null;
@@ -1060,6 +1114,7 @@ const startSteps = [
     document.body.dataset.ready = 'board';
   },
   render,
+  () => { if (location.hash) openShared(location.hash); },
 ];
 (function nextStep() {
   startSteps.shift()();
