@@ -852,6 +852,61 @@ test('a link shows the game and the position in its address, and asks before it 
   await close(page);
 });
 
+// The browser's sound, replaced by one that notes each tone's pitch.
+async function recordTones(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.vorneTones = [];
+    const node = extra => ({ connect: next => next, ...extra });
+    window.AudioContext = class {
+      constructor() { this.currentTime = 0; this.destination = node(); }
+      createOscillator() {
+        const tone = node({ frequency: { value: 0 }, start: () => window.vorneTones.push(tone.frequency.value), stop() {} });
+        return tone;
+      }
+      createGain() { return node({ gain: { setValueAtTime() {}, exponentialRampToValueAtTime() {} } }); }
+    };
+  });
+}
+
+test('on the board: arrows and circles by the right button; move sounds off until switched on, and kept', async () => {
+  const page = await openPage({ setup: recordTones });
+  await engineReady(page);
+  await setLevel(page, 'beginner');
+  await page.click('#new-white');
+  const drag = async (from, to) => {
+    const a = await squarePoint(page, from), b = await squarePoint(page, to);
+    await page.mouse.move(a.x, a.y);
+    await page.mouse.down({ button: 'right' });
+    await page.mouse.move(b.x, b.y, { steps: 5 });
+    await page.mouse.up({ button: 'right' });
+  };
+  await drag('e2', 'e4');
+  await drag('g1', 'g1');
+  assert.equal(await page.$$eval('svg.cg-shapes line', lines => lines.length), 1, 'an arrow');
+  assert.equal(await page.$$eval('svg.cg-shapes circle', circles => circles.length), 1, 'a circle');
+
+  // Off by default: a move makes no sound.
+  await typeMove(page, 'e4');
+  await waitForMoves(page, 2);
+  assert.deepEqual(await page.evaluate(() => window.vorneTones), []);
+  await page.click('#sounds');
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForSelector('body[data-ready="board"]');
+  assert.equal(await page.$eval('#sounds', box => box.checked), true);
+  await engineReady(page);
+  // On: a move, then the mate, each with its own sound.
+  await setUp(page, LADDER);
+  await waitForStatus(page, /Your move \(White\)/);
+  await typeMove(page, 'Ra7');
+  await waitForMoves(page, 2);
+  const tones = await page.evaluate(() => window.vorneTones);
+  assert.ok(tones.length >= 2 && tones[0] === 440, `a quiet move's tone first: ${tones}`);
+  await typeMove(page, mateInOne(await shownPosition(page)));
+  await waitForStatus(page, /Checkmate/);
+  assert.deepEqual((await page.evaluate(() => window.vorneTones)).slice(-3), [523, 659, 784]);
+  await close(page);
+});
+
 test('no error in the browser console', () => {
   assert.deepEqual(consoleErrors, []);
   if (!scratch) console.log(`screenshots in ${pictures}`);

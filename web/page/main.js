@@ -25,6 +25,7 @@ const state = {
   side: saved.side === 'black' || saved.side === null ? saved.side : 'white',
   level: levelById(saved.level || DEFAULT_LEVEL).id,
   flipped: saved.flipped === true,
+  sounds: saved.sounds === true,     // move sounds: off unless chosen
   chosenLang: saved.lang || null,
   lang: pickLanguage(saved.lang, navigator.languages),
   date: typeof saved.date === 'string' ? saved.date : today(),
@@ -94,6 +95,7 @@ function persist() {
     side: state.side,
     level: state.level,
     flipped: state.flipped,
+    sounds: state.sounds,
     lang: state.chosenLang,
     date: state.date,
   });
@@ -120,10 +122,10 @@ function boardConfig() {
   movable: { free: false, showDests: true, events: { after: onBoardMove } },
   premovable: { enabled: false },
   drawable: {
-    // Only the engine draws (the best move's arrow), and its drawing layer is
-    // made with the first arrow (renderBoard): a phone starts faster without.
-    enabled: false,
-    visible: false,
+    // The player draws arrows and circles with the right button (and a
+    // modifier key for another colour); the engine draws the best move's.
+    enabled: true,
+    visible: true,
     // The page's own blue, solid enough to read on both square colours.
     brushes: { best: { key: 'vb', color: '#1f5f8b', opacity: 0.75, lineWidth: 12 } },
   },
@@ -201,10 +203,6 @@ function renderBoard() {
   });
   const info = currentAnalysis();
   const best = state.analysing && info && info.pv && info.pv[0];
-  if (best && !cg.state.drawable.visible) {
-    cg.set({ drawable: { visible: true } });
-    cg.redrawAll();
-  }
   cg.setAutoShapes(best ? [{ orig: best.slice(0, 2), dest: best.slice(2, 4), brush: 'best' }] : []);
   $('eval-bar').classList.toggle('flipped', orientation() === 'black');
   const last = view > 0 ? ` — ${moveName(view - 1)}` : '';
@@ -316,8 +314,26 @@ function dropBranch() {
   changed();
 }
 
-// A short sound for the move that led to PLY of GAME, when sounds are on.
-function sound() {}
+// A short sound for the move that led to PLY of GAME, when sounds are on:
+// a click for a move, a lower one for a capture, two notes for a check and
+// three for the end of the game. Made by the browser: no file to load.
+let audio = null;
+function sound(game, ply) {
+  if (!state.sounds || ply === 0 || !window.AudioContext) return;
+  const san = game.sans[ply - 1];
+  const notes = game.outcome(ply) ? [523, 659, 784] : /[+#]/.test(san) ? [880, 660] : san.includes('x') ? [330] : [440];
+  audio ||= new AudioContext();
+  notes.forEach((frequency, i) => {
+    const start = audio.currentTime + i * 0.09;
+    const tone = audio.createOscillator(), level = audio.createGain();
+    tone.frequency.value = frequency;
+    level.gain.setValueAtTime(0.15, start);
+    level.gain.exponentialRampToValueAtTime(0.001, start + 0.08);
+    tone.connect(level).connect(audio.destination);
+    tone.start(start);
+    tone.stop(start + 0.08);
+  });
+}
 
 // --- The address: the game and the shown position, to share. ---
 
@@ -823,6 +839,7 @@ function renderControls() {
   $('nav-first').disabled = $('nav-prev').disabled = state.view === 0;
   $('nav-last').disabled = $('nav-next').disabled = state.view === shown().length;
   $('time-control').value = timeControlId(state.tc);
+  $('sounds').checked = state.sounds;
   const level = levelById(state.level);
   $('level').value = level.id;
   const limit = level.depth ? t('depthLimit', { n: level.depth }) : t('timeLimit', { s: level.movetime / 1000 });
@@ -945,6 +962,7 @@ $('play-on').addEventListener('click', () => {
   changed();
 });
 $('level').addEventListener('change', event => { state.level = levelById(event.target.value).id; changed(); });
+$('sounds').addEventListener('change', event => { state.sounds = event.target.checked; changed(); });
 // A time control is for the games to come: the one in play keeps its own.
 $('time-control').addEventListener('change', event => {
   const preset = TIME_CONTROLS.find(each => each.id === event.target.value);
