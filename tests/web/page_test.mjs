@@ -519,13 +519,30 @@ test('nothing lost: moves tried in analysis and in a finished game start side li
   assert.deepEqual(await moveList(page), game);
   assert.equal((await sideLine(page)).length, 2);
 
-  // Kept: a variation at move 2, written to the PGN; the main line whole.
+  // Kept: a variation at move 2; then two more, at moves 6 and 13. The
+  // PGN has them all, with the game's own comment, NAGs and variation, and
+  // the main line whole; chessops writes it back the same.
   await page.click('#keep-line');
   assert.deepEqual(await moveList(page), game);
+  for (const [ply, move] of [[10, 'Bb5+'], [25, 'Qxd7']]) {
+    await page.click(`#move-list button[data-ply="${ply}"]`);
+    await typeMove(page, move);
+    assert.equal((await sideLine(page)).length, 1, move);
+    if (ply === 25) {
+      await still(page);
+      await page.screenshot({ path: join(pictures, 'web_lines.png') });
+    }
+    await page.click('#keep-line');
+  }
+  assert.deepEqual(await moveList(page), game);
   const pgn = await value(page, '#pgn-out');
-  assert.match(pgn, /2\. Nf3 d6 \( 2\.\.\. Nc6 3\. \S+ \) 3\. d4/);
+  for (const part of [/2\. Nf3 d6 \( 2\.\.\. Nc6 3\. \S+ \) 3\. d4/, /6\. Bc4 \( 6\. Bb5\+ \) 6\.\.\. Nf6/,
+    /13\. Rxd7 Rxd7 \( 13\.\.\. Qxd7 \) 14\. Rd1/, /Bg4 \$2 \{ This is a weak move already\. \}/, /7\. Qb3 \$1 \( 7\. Qg3 \)/]) {
+    assert.match(pgn, part);
+  }
   const [read] = chessops.parsePgn(pgn);
   assert.deepEqual([...read.moves.mainline()].map(node => node.san), game.map(san => san.replace(/[!?]+$/, '')));
+  assert.equal(chessops.makePgn(read), pgn);
   // Clicked, the variation is a side line again.
   await page.click('#move-list .variation button');
   assert.equal((await sideLine(page)).length, 1);
@@ -778,6 +795,11 @@ test('a game at 20 s + 0.2 s: VORNE keeps to its clock, the clocks survive a rel
     const [from, to] = [...pos.allDests()].map(([square, targets]) => [square, [...targets][0]]).find(([, target]) => target !== undefined);
     await typeMove(page, chessops.makeUci({ from, to }));
     await waitForMoves(page, 2 * move + 1);
+    if (move === 4) {
+      await waitForMoves(page, 2 * move + 2, 20000);
+      await still(page);
+      await page.screenshot({ path: join(pictures, 'web_clock.png') });
+    }
     if (move === 2) {
       // A reload while VORNE's clock runs: the player's clock as it was,
       // VORNE's gone on (it has used more than its increments by now).

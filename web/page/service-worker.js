@@ -23,8 +23,11 @@ self.addEventListener('install', event => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     await Promise.all(wanted().map(async name => {
+      // The page's address and index.html are one file: fetched once.
+      if (name === 'index.html') return;
       const response = await fetch(name, { cache: 'force-cache' });
       if (!response.ok) throw new Error(`${name}: ${response.status}`);
+      if (name === './') await cache.put('index.html', response.clone());
       await cache.put(name, response);
     }));
     await self.skipWaiting();
