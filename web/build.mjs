@@ -52,9 +52,16 @@ async function listFiles(dir, prefix = '') {
   }
   return names.sort();
 }
-const files = await listFiles(out);
+// Each file's own hash lets the worker tell a stale copy in the browser's
+// HTTP cache from this build's file.
+const names = await listFiles(out);
 const hash = createHash('sha256');
-for (const name of files) hash.update(`${name}\0`).update(await readFile(join(out, name))).update('\0');
+const files = [];
+for (const name of names) {
+  const body = await readFile(join(out, name));
+  hash.update(`${name}\0`).update(body).update('\0');
+  files.push({ name, sha256: createHash('sha256').update(body).digest('hex') });
+}
 const buildInfo = { hash: hash.digest('hex').slice(0, 16), files };
 const worker = await readFile(join(web, 'page', 'service-worker.js'), 'utf8');
 await writeFile(join(out, 'sw.js'), `const BUILD = ${JSON.stringify(buildInfo)};\n${worker}`);

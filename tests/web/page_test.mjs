@@ -5,7 +5,8 @@
 // Usage: node tests/web/page_test.mjs [WEB_DIR]   (default build/web)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { appendFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
@@ -927,6 +928,42 @@ test('on the board: arrows and circles by the right button; move sounds off unti
   await waitForStatus(page, /Checkmate/);
   assert.deepEqual((await page.evaluate(() => window.vorneTones)).slice(-3), [523, 659, 784]);
   await close(page);
+});
+
+test('a new build replaces the cache whole, with its own files even where the browser holds the old ones', async () => {
+  // A build of our own to change: the page's files as they are.
+  const dir = mkdtempSync(join(tmpdir(), 'vorne-build-'));
+  cpSync(webDir, dir, { recursive: true });
+  const own = await startServer(dir);
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const cacheOf = () => page.evaluate(async () => {
+    const keys = await caches.keys();
+    const console = await (await caches.open(keys[0])).match('uci-console.html');
+    return { keys, console: console && await console.text() };
+  });
+  try {
+    await page.goto(own.url, { waitUntil: 'load' });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+    const first = await cacheOf();
+    assert.equal(first.keys.length, 1);
+    // The next build: one file changed, the worker rebuilt around it.
+    appendFileSync(join(dir, 'uci-console.html'), '<!-- the next build -->\n');
+    execFileSync(process.execPath, [join(root, 'web', 'build.mjs'), dir]);
+    const build = JSON.parse(readFileSync(join(dir, 'sw.js'), 'utf8').match(/^const BUILD = (.*);$/m)[1]);
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await page.waitForFunction(async hash => {
+      const keys = await caches.keys();
+      return keys.length === 1 && keys[0] === `vorne-${hash}`;
+    }, { timeout: 30000, polling: 200 }, build.hash);
+    const next = await cacheOf();
+    assert.notEqual(next.keys[0], first.keys[0]);
+    assert.match(next.console, /the next build/);
+  } finally {
+    await context.close();
+    own.stop();
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 test('no error in the browser console', () => {

@@ -833,7 +833,8 @@ function renderFiles() {
 
 function renderControls() {
   const { game } = state;
-  $('take-back').disabled = game.length === 0;
+  // A game that nobody plays on (a loaded one) is not cut short by a take-back.
+  $('take-back').disabled = game.length === 0 || state.side === null;
   $('resign').disabled = gameOver() || state.side === null;
   $('play-on').hidden = !(state.side === null && !gameOver());
   $('nav-first').disabled = $('nav-prev').disabled = state.view === 0;
@@ -916,7 +917,7 @@ function goTo(ply) {
 
 function takeBack() {
   const { game } = state;
-  if (game.length === 0) return;
+  if (game.length === 0 || state.side === null) return;
   // Back to the player's turn: their last move and VORNE's answer to it.
   const plies = !exploring() && game.turn() === state.side ? 2 : 1;
   state.branch = null;

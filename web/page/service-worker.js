@@ -1,6 +1,6 @@
 // The page's service worker (written to the build as sw.js, with BUILD set
-// by web/build.mjs): it keeps the build's files in a cache named by their
-// content hash, so that after the first visit the page opens and plays with
+// by web/build.mjs: the build's hash and its files, each with its SHA-256):
+// it keeps the build's files in a cache named by their content hash, so that after the first visit the page opens and plays with
 // no network, and a new build replaces the old cache whole. The engine
 // comes in two builds; the one this browser cannot run is left out, and
 // is cached like any other file the day it is asked for.
@@ -14,21 +14,35 @@ const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 
 
 function wanted() {
   const unused = WebAssembly.validate(SIMD_PROBE) ? 'vorne-engine.js' : 'vorne-engine-simd.js';
-  return ['./', ...BUILD.files.filter(name => name !== unused)];
+  return BUILD.files.filter(file => file.name !== unused);
 }
 
-// The files the first visit has just fetched come from the browser's HTTP
-// cache when they are still there: a first visit downloads each file once.
+async function sha256(response) {
+  const digest = await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer());
+  return [...new Uint8Array(digest)].map(byte => byte.toString(16).padStart(2, '0')).join('');
+}
+
+// FILE of this build: from the browser's HTTP cache when the first visit
+// has just put it there (a first visit downloads each file once), from the
+// server when that copy is another build's.
+async function fetchFile(file, url) {
+  for (const mode of ['force-cache', 'reload']) {
+    const response = await fetch(url, { cache: mode });
+    if (!response.ok) throw new Error(`${url}: ${response.status}`);
+    if (await sha256(response) === file.sha256) return response;
+  }
+  throw new Error(`${url}: not the file of this build`);
+}
+
 self.addEventListener('install', event => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    await Promise.all(wanted().map(async name => {
+    await Promise.all(wanted().map(async file => {
       // The page's address and index.html are one file: fetched once.
-      if (name === 'index.html') return;
-      const response = await fetch(name, { cache: 'force-cache' });
-      if (!response.ok) throw new Error(`${name}: ${response.status}`);
-      if (name === './') await cache.put('index.html', response.clone());
-      await cache.put(name, response);
+      const url = file.name === 'index.html' ? './' : file.name;
+      const response = await fetchFile(file, url);
+      if (file.name === 'index.html') await cache.put('./', response.clone());
+      await cache.put(file.name, response);
     }));
     await self.skipWaiting();
   })());
