@@ -72,12 +72,13 @@ try {
   await page.goto(server.url, { waitUntil: 'load' });
   await page.waitForFunction(() => performance.getEntriesByName('vorne-engine-ready').length > 0, { timeout: 60000 });
   await sleep(500);
-  const pageFiles = new Set(['/', '/index.html', '/page.js', '/page.css', '/favicon.svg']);
+  // The engine is its worker and its WebAssembly; the rest is the page, its
+  // icons and manifest, and what its service worker caches.
   let total = 0, engine = 0;
   console.log('A first visit transfers (file bodies as sent, gzipped where the browser accepts it):');
   for (const { path, bytes } of server.sent) {
     total += bytes;
-    if (!pageFiles.has(path)) engine += bytes;
+    if (path.startsWith('/vorne-')) engine += bytes;
     console.log(`  ${path.padEnd(28)} ${KiB(bytes)}`);
   }
   console.log(`  ${'total'.padEnd(28)} ${KiB(total)}, of which the engine ${KiB(engine)}`);
