@@ -269,6 +269,26 @@ test('the client keeps one line for each MultiPV number, best first', async () =
   assert.equal((await search).bestmove, 'e2e4');
 });
 
+test('the client asks for MultiPV only of an engine that offers it, within its range, once', async () => {
+  for (const [offered, expected] of [[null, []], ['option name MultiPV type spin default 1 min 1 max 2', ['setoption name MultiPV value 2']]]) {
+    let listener = null;
+    const sent = [];
+    const answers = { uci: offered ? [offered, 'uciok'] : ['uciok'], isready: ['readyok'] };
+    const client = new UciClient({
+      send: line => { sent.push(line); for (const answer of answers[line] || []) queueMicrotask(() => listener(answer)); },
+      onLine: callback => { listener = callback; },
+    });
+    await client.idle;
+    for (let round = 0; round < 2; round++) {
+      const search = client.search('position startpos', 'go depth 1', null, () => client.optionLines('MultiPV', 3));
+      while (sent.filter(line => line === 'go depth 1').length <= round) await new Promise(done => setTimeout(done));
+      listener('bestmove e2e4');
+      await search;
+    }
+    assert.deepEqual(sent.filter(line => line.startsWith('setoption')), expected, offered ?? 'no MultiPV');
+  }
+});
+
 test('the client against vorne-uci: a search, a stopped analysis, searches that overtake each other', async () => {
   const { client, heard, quit } = engine();
   try {

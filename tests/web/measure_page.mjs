@@ -1,7 +1,7 @@
 // The page measured as a site would be, on the server `make serve` runs and
 // Debian's headless Chromium:
 // - Lighthouse (its default, mobile preset), RUNS runs: the median of its
-//   performance, accessibility and best-practices scores, and the
+//   performance, accessibility, best-practices and SEO scores, and the
 //   performance score of the page without its script, which shows how much
 //   of a low score is the machine's load;
 // - what a first visit transfers, file by file, compressed as served, and
@@ -32,7 +32,7 @@ const browser = await launchChromium(['--remote-debugging-port=0']);
 try {
   // Lighthouse, each run in a fresh tab of its own.
   const port = Number(new URL(browser.wsEndpoint()).port);
-  const scores = { performance: [], accessibility: [], 'best-practices': [] };
+  const scores = { performance: [], accessibility: [], 'best-practices': [], seo: [] };
   const findings = new Set();
   for (let run = 0; run < runs; run++) {
     const result = await lighthouse(server.url, { port, output: 'json', logLevel: 'error' });

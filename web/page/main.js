@@ -480,6 +480,9 @@ function startVorne() {
   });
 }
 
+// The lines the analysis shows when the engine can give several.
+const ANALYSIS_LINES = 3;
+
 // What the engine should be doing now, or null.
 // Analysis of a position that the rules have ended has nothing to search.
 function wantedJob() {
@@ -504,19 +507,20 @@ function sync() {
   const { game } = state;
   if (want.kind === 'analyse') {
     state.analysis = null;
+    // Three lines when the engine offers them (MultiPV), one to play.
     client.search(want.key, 'go infinite', info => {
       if (state.job !== want) return;
       state.analysis = { ...info, key: want.key };
       renderAnalysis();
       renderBoard();
-    }).then(() => { if (state.job === want) state.job = null; });
+    }, () => client.optionLines('MultiPV', ANALYSIS_LINES)).then(() => { if (state.job === want) state.job = null; });
     return;
   }
   const level = levelById(state.level);
   // At a time control VORNE manages its clock; a level of a fixed depth
   // still keeps to its depth.
   const go = state.clock ? `go ${level.depth ? `depth ${level.depth} ` : ''}${clockWords(state.clock, Date.now())}` : goCommand(level);
-  client.search(game.uciPosition(), go).then(result => {
+  client.search(game.uciPosition(), go, null, () => client.optionLines('MultiPV', 1)).then(result => {
     if (state.job !== want) return;
     state.job = null;
     if (result.cancelled || !result.bestmove) return changed();
