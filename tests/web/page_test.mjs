@@ -840,7 +840,8 @@ test('a link shows the game and the position in its address, and asks before it 
   await waitForMoves(page, 2);
   await page.click('#nav-prev');
   const game = await moveList(page);
-  const link = page.url();
+  const address = p => p.evaluate(() => location.href);
+  const link = await address(page);
   assert.match(link, new RegExp(`#moves=e2e4\\.[a-h][1-8][a-h][1-8]&ply=1$`));
 
   // Opened elsewhere: the same game, at the same move, nobody playing on.
@@ -853,7 +854,7 @@ test('a link shows the game and the position in its address, and asks before it 
   assert.equal(await other.$eval('#play-on', button => button.hidden), false);
   // From a set-up position too.
   await setUp(other, LADDER);
-  assert.match(other.url(), /#fen=6k1\/8\/8\/8\/8\/8\/1R6\/R5K1_w_-_-_0_1$/);
+  assert.match(await address(other), /#fen=6k1\/8\/8\/8\/8\/8\/1R6\/R5K1_w_-_-_0_1$/);
   await close(other);
 
   // Over the game in progress: asked first; kept, then replaced.
@@ -862,7 +863,7 @@ test('a link shows the game and the position in its address, and asks before it 
   await page.waitForSelector('#shared[open]');
   await page.click('#shared button[value=""]');
   assert.deepEqual(await moveList(page), game);
-  assert.doesNotMatch(page.url(), /d2d4/);
+  assert.doesNotMatch(await address(page), /d2d4/);
   await page.evaluate(() => { location.hash = '#moves=d2d4'; });
   await page.waitForSelector('#shared[open]');
   await page.click('#shared button[value="open"]');
