@@ -862,8 +862,10 @@ test('a link shows the game and the position in its address, and asks before it 
   await page.evaluate(() => { location.hash = '#moves=d2d4'; });
   await page.waitForSelector('#shared[open]');
   await page.click('#shared button[value=""]');
+  // The address goes back to the game kept (once the dialog has closed).
+  await page.waitForFunction(() => !/d2d4/.test(location.hash) && !document.getElementById('shared').open);
   assert.deepEqual(await moveList(page), game);
-  assert.doesNotMatch(await address(page), /d2d4/);
+  assert.match(await address(page), /#moves=e2e4\./);
   await page.evaluate(() => { location.hash = '#moves=d2d4'; });
   await page.waitForSelector('#shared[open]');
   await page.click('#shared button[value="open"]');
