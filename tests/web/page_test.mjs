@@ -303,6 +303,10 @@ test('analysis: started, followed through a step back, stopped', async () => {
   // White to move after 2 plies: the line starts with White's move number.
   assert.match(shown.line, /^3\. \S+/);
   assert.ok(await page.$('svg.cg-shapes line'), 'the best move has an arrow');
+  // The bar beside the board reads the same score.
+  const [bar, score] = await page.evaluate(() => [document.getElementById('eval-bar').getAttribute('aria-valuetext'),
+    document.getElementById('an-score').textContent]);
+  assert.equal(bar, score);
   await still(page);
   await page.screenshot({ path: join(pictures, 'web_analysis.png') });
 
@@ -492,6 +496,7 @@ test('nothing lost: moves tried in analysis and in a finished game start side li
   assert.match(await text(page, '#status'), /Nothing to analyse/);
   assert.equal(await page.$eval('#analyse', button => button.getAttribute('aria-pressed')), 'false');
   assert.doesNotMatch(await text(page, '#analysis'), /M0/);
+  assert.equal(await page.$eval('#eval-bar', bar => bar.getAttribute('aria-valuenow')), '100', "a won game: all White's");
 
   // The finished game, explored: a move tried at move 10 starts a side line.
   await page.click('#move-list button[data-ply="18"]');
