@@ -604,7 +604,7 @@ function renderMoves() {
   const list = $('move-list');
   const onMain = !state.branch;
   list.textContent = '';
-  lines.length = 0;
+  variationLines.length = 0;
   let item = null;
   const newItem = () => {
     item = document.createElement('li');
@@ -652,8 +652,8 @@ function renderMoves() {
         const current = state.branch && state.branch.ucis.length === state.view && state.view === step.ucis.length &&
           state.branch.ucis.join(' ') === step.ucis.join(' ');
         const button = moveButton(`${number}${number ? ' ' : ''}${moveText(step.san, step.node)}`, label, current);
-        button.dataset.line = String(lines.length);
-        lines.push(step.ucis);
+        button.dataset.line = String(variationLines.length);
+        variationLines.push(step.ucis);
         where.append(button, ...commentElements(step.node.data.comments));
       }
     });
@@ -676,7 +676,7 @@ function renderMoves() {
   renderBranch();
 }
 // The lines from the start that the variations' buttons stand for.
-const lines = [];
+const variationLines = [];
 
 // The side line, when there is one: its moves and what can be done with it.
 function renderBranch() {
@@ -991,7 +991,7 @@ $('move-list').addEventListener('click', event => {
   const button = event.target.closest('button[data-ply], button[data-line]');
   if (!button) return;
   if (button.dataset.line) {
-    tryLine(lines[Number(button.dataset.line)]);
+    tryLine(variationLines[Number(button.dataset.line)]);
     changed();
     return;
   }
