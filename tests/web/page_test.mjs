@@ -562,6 +562,55 @@ test('nothing lost: moves tried in analysis and in a finished game start side li
   await close(page);
 });
 
+// Kasparov's immortal: 87 plies, with a comment, a NAG and a variation.
+const WIJK = `[Event "Hoogovens"]
+[Site "Wijk aan Zee NED"]
+[Date "1999.01.20"]
+[Round "4"]
+[White "Kasparov, Garry"]
+[Black "Topalov, Veselin"]
+[Result "1-0"]
+
+1. e4 d6 2. d4 Nf6 3. Nc3 g6 4. Be3 Bg7 5. Qd2 c6 6. f3 b5 7. Nge2 Nbd7 8. Bh6 Bxh6 9. Qxh6 Bb7
+10. a3 e5 11. O-O-O Qe7 12. Kb1 a6 13. Nc1 O-O-O 14. Nb3 exd4 15. Rxd4 c5 16. Rd1 Nb6 17. g3 Kb8
+18. Na5 Ba8 19. Bh3 d5 20. Qf4+ Ka7 21. Rhe1 d4 22. Nd5 Nbxd5 23. exd5 Qd6 24. Rxd4 $3 { The rook is given. }
+( 24. Qxd4 ) 24... cxd4 25. Re7+ Kb6 26. Qxd4+ Kxa5 27. b4+ Ka4 28. Qc3 Qxd5 29. Ra7 Bb7 30. Rxb7 Qc4
+31. Qxf6 Kxa3 32. Qxa6+ Kxb4 33. c3+ Kxc3 34. Qa1+ Kd2 35. Qb2+ Kd1 36. Bf1 Rd2 37. Rd7 Rxd7
+38. Bxc4 bxc4 39. Qxh8 Rd3 40. Qa8 c3 41. Qa4+ Ke1 42. f4 f5 43. Kc1 Rd2 44. Qa7 1-0`;
+
+test('a master game of 87 plies analysed, side lines kept at three moves: the main line whole, the PGN read back the same', async () => {
+  const page = await openPage();
+  await engineReady(page);
+  await loadPgn(page, WIJK);
+  await waitForMoves(page, 87);
+  const game = await moveList(page);
+  await page.click('#analyse');
+  for (const ply of [10, 40, 70]) {
+    await page.click(`#move-list button[data-ply="${ply}"]`);
+    await page.waitForFunction(() => Number(document.getElementById('an-depth').textContent) >= 2, { timeout: 30000 });
+    // A legal move other than the game's.
+    const pos = await shownPosition(page);
+    const played = chessops.parseSan(pos, game[ply].replace(/[!?]+$/, ''));
+    const other = [...pos.allDests()].flatMap(([from, targets]) => [...targets].map(to => ({ from, to })))
+      .find(move => move.from !== played.from || move.to !== played.to);
+    await typeMove(page, chessops.makeUci(other));
+    assert.equal((await sideLine(page)).length, 1, `a side line at ply ${ply}`);
+    await page.click('#keep-line');
+  }
+  await page.click('#analyse');
+  assert.deepEqual(await moveList(page), game);
+  const pgn = await value(page, '#pgn-out');
+  assert.equal((pgn.match(/\( /g) || []).length, 4, "the game's variation and the three kept");
+  assert.match(pgn, /24\. Rxd4 \$3 \{ The rook is given\. \} \( 24\. Qxd4 \)/);
+  const [read] = chessops.parsePgn(pgn);
+  for (const [tag, expected] of [['White', 'Kasparov, Garry'], ['Black', 'Topalov, Veselin'], ['Date', '1999.01.20'], ['Result', '1-0']]) {
+    assert.equal(read.headers.get(tag), expected, tag);
+  }
+  assert.deepEqual([...read.moves.mainline()].map(node => node.san), game.map(san => san.replace(/[!?]+$/, '')));
+  assert.equal(chessops.makePgn(read), pgn);
+  await close(page);
+});
+
 test('an imported PGN: its tags, result, comments, NAGs and variations kept; VORNE waits to be asked; bad text refused', async () => {
   const page = await openPage();
   await engineReady(page);
