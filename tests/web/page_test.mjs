@@ -611,6 +611,48 @@ test('a master game of 87 plies analysed, side lines kept at three moves: the ma
   await close(page);
 });
 
+// An engine that offers MultiPV, in place of VORNE's worker: it answers the
+// handshake, and during go infinite it gives as many lines as it is asked
+// for, from the start position (a fixed table), until stop.
+const MULTIPV_WORKER = `
+let lines = 1, timer = 0;
+const table = [['e2e4', 'e7e5', 'g1f3'], ['d2d4', 'd7d5'], ['c2c4', 'e7e5']];
+onmessage = ({ data }) => {
+  if (data === 'uci') ['id name MultiPV stand-in', 'option name MultiPV type spin default 1 min 1 max 3', 'uciok'].forEach(l => postMessage(l));
+  else if (data === 'isready') postMessage('readyok');
+  else if (data.startsWith('setoption name MultiPV value ')) lines = Number(data.split(' ').pop());
+  else if (data === 'go infinite') {
+    let depth = 0;
+    timer = setInterval(() => {
+      depth++;
+      for (let i = 0; i < lines; i++) postMessage('info depth ' + depth + ' multipv ' + (i + 1) + ' score cp ' + (30 - 10 * i) + ' nodes 100 nps 1000 pv ' + table[i].join(' '));
+    }, 50);
+  } else if (data === 'stop') { clearInterval(timer); postMessage('bestmove e2e4'); }
+};`;
+
+test('analysis shows up to three lines of an engine that offers them, each move a side line to try', async () => {
+  const page = await openPage({
+    setup: async p => {
+      await p.setRequestInterception(true);
+      p.on('request', request => (request.url().includes('vorne-worker.js')
+        ? request.respond({ status: 200, contentType: 'text/javascript', body: MULTIPV_WORKER }) : request.continue()));
+    },
+  });
+  await engineReady(page);
+  await page.click('#new-white');
+  await page.click('#analyse');
+  await page.waitForFunction(() => document.querySelectorAll('#an-more li').length === 2, { timeout: 30000 });
+  assert.match(await text(page, '#an-line'), /^1\. e4 e5 2\. Nf3$/);
+  const texts = await page.$$eval('#an-more li', items => items.map(item => item.textContent.replace(/\s+/g, ' ').trim()));
+  assert.match(texts[0], /^\+0\.20 \(depth \d+\) 1\. d4 d5$/);
+  assert.match(texts[1], /^\+0\.10 \(depth \d+\) 1\. c4 e5$/);
+  // Stopped, a click on the second line's second move: that line as a side line.
+  await page.click('#analyse');
+  await page.click('#an-more li:first-child button[data-pv="d2d4 d7d5"]');
+  assert.deepEqual(await sideLine(page), ['1. d4', 'd5']);
+  await close(page);
+});
+
 test('an imported PGN: its tags, result, comments, NAGs and variations kept; VORNE waits to be asked; bad text refused', async () => {
   const page = await openPage();
   await engineReady(page);
