@@ -57,6 +57,14 @@ if ! grep -qF "\`BASELINE\` (\`$baseline\`" "$root/README.md"; then
     failures=$((failures + 1))
 fi
 
+# Sizes are counted in units of 1024 bytes: the README and make web-report
+# call them KiB, never kB (1000 bytes).
+if grep -nE '[0-9] ?kB\b' "$root/README.md" "$root/tests/web/measure_page.mjs" ||
+   grep -nE '\bkB\b' "$root/tests/web/measure_page.mjs"; then
+    echo "sizes above are written in kB, but counted in KiB"
+    failures=$((failures + 1))
+fi
+
 if command -v groff >/dev/null; then
     for page in vorne.6 vorne-uci.6; do
         warnings=$(groff -man -ww -z "$root/docs/$page" 2>&1)

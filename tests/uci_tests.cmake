@@ -34,11 +34,12 @@ if(NOT VORNE_SANITIZE AND NOT VORNE_TSAN)
     add_test(NAME web.${form}.same_search COMMAND ${web_test} ${form} same_search $<TARGET_FILE:vorne>)
     add_test(NAME web.${form}.strong_search COMMAND ${web_test} ${form} strong_search)
     add_test(NAME web.${form}.session COMMAND ${web_test} ${form} session $<TARGET_FILE:uci_session_tests>)
+    add_test(NAME web.${form}.host COMMAND ${web_test} ${form} host $<TARGET_FILE:vorne-uci>)
     add_test(NAME web.${form}.replay
              COMMAND ${web_test} ${form} replay $<TARGET_FILE:vorne-uci> ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus/uci
                      ${CMAKE_CURRENT_LIST_DIR}/fuzz/regressions/uci)
     set_tests_properties(web.${form}.pipe web.${form}.same_search web.${form}.strong_search web.${form}.session
-                         web.${form}.replay
+                         web.${form}.host web.${form}.replay
                          PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 600)
   endforeach()
 endif()

@@ -6,7 +6,8 @@
 #   TEST pipe: uci_pipe_test.sh; same_search VORNE: uci_same_search_test.sh;
 #   strong_search: strong_search_test.sh;
 #   replay VORNE_UCI FOLDER...: uci_forms_replay_test.sh; session
-#   SESSION_TESTS: the session tests that need no child process of their own.
+#   SESSION_TESTS: the session tests that need no child process of their own;
+#   host VORNE_UCI: web_host_test.sh, hostile readers and floods.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 web=${1:?usage: web_engine_test.sh WEB_DIR FORM TEST [ARGUMENT...]}
@@ -21,6 +22,7 @@ case $test in
     same_search) exec bash "$here/uci_same_search_test.sh" "$1" "$launcher" ;;
     strong_search) exec bash "$here/strong_search_test.sh" "node $launcher" ;;
     replay) native=$1; shift; exec bash "$here/uci_forms_replay_test.sh" "$native" "node $launcher" "$@" ;;
+    host) exec bash "$here/web_host_test.sh" "$launcher" "$1" ;;
     session) VORNE_UCI_COMMAND="node $launcher" exec "$1" --gtest_filter='-*ReadyokComesAfterEveryLineBeforeIt' ;;
     *) echo "unknown test $test"; exit 2 ;;
 esac

@@ -23,8 +23,9 @@ const types = {
   '.wasm': 'application/wasm',
   '.json': 'application/json',
   '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
 };
-const compressible = new Set(['.html', '.js', '.mjs', '.css', '.svg', '.wasm', '.json', '.txt']);
+const compressible = new Set(['.html', '.js', '.mjs', '.css', '.svg', '.wasm', '.json', '.txt', '.webmanifest']);
 const gzipped = new Map();  // path -> { mtime, body }
 
 async function gzipOf(path, mtime, body) {

@@ -1,7 +1,7 @@
 // The page measured as a site would be, on the server `make serve` runs and
 // Debian's headless Chromium:
 // - Lighthouse (its default, mobile preset), RUNS runs: the median of its
-//   performance, accessibility and best-practices scores, and the
+//   performance, accessibility, best-practices and SEO scores, and the
 //   performance score of the page without its script, which shows how much
 //   of a low score is the machine's load;
 // - what a first visit transfers, file by file, compressed as served, and
@@ -24,14 +24,15 @@ const median = values => {
   const middle = sorted.length >> 1;
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
-const kB = bytes => `${(bytes / 1024).toFixed(1)} kB`;
+// Sizes in KiB (1024 bytes), so named.
+const KiB = bytes => `${(bytes / 1024).toFixed(1)} KiB`;
 
 const server = await startServer(webDir);
 const browser = await launchChromium(['--remote-debugging-port=0']);
 try {
   // Lighthouse, each run in a fresh tab of its own.
   const port = Number(new URL(browser.wsEndpoint()).port);
-  const scores = { performance: [], accessibility: [], 'best-practices': [] };
+  const scores = { performance: [], accessibility: [], 'best-practices': [], seo: [] };
   const findings = new Set();
   for (let run = 0; run < runs; run++) {
     const result = await lighthouse(server.url, { port, output: 'json', logLevel: 'error' });
@@ -71,15 +72,16 @@ try {
   await page.goto(server.url, { waitUntil: 'load' });
   await page.waitForFunction(() => performance.getEntriesByName('vorne-engine-ready').length > 0, { timeout: 60000 });
   await sleep(500);
-  const pageFiles = new Set(['/', '/index.html', '/page.js', '/page.css', '/favicon.svg']);
+  // The engine is its worker and its WebAssembly; the rest is the page, its
+  // icons and manifest, and what its service worker caches.
   let total = 0, engine = 0;
   console.log('A first visit transfers (file bodies as sent, gzipped where the browser accepts it):');
   for (const { path, bytes } of server.sent) {
     total += bytes;
-    if (!pageFiles.has(path)) engine += bytes;
-    console.log(`  ${path.padEnd(28)} ${kB(bytes)}`);
+    if (path.startsWith('/vorne-')) engine += bytes;
+    console.log(`  ${path.padEnd(28)} ${KiB(bytes)}`);
   }
-  console.log(`  ${'total'.padEnd(28)} ${kB(total)}, of which the engine ${kB(engine)}`);
+  console.log(`  ${'total'.padEnd(28)} ${KiB(total)}, of which the engine ${KiB(engine)}`);
   await context.close();
 
   // Time to a playable board and to the engine, on fresh loads; and stop's

@@ -23,7 +23,31 @@ function soon(callback) {
   channel.port2.postMessage(0);
 }
 
-const input = { lines: [], ended: false, waiting: null, soon };
+// The lines that have come and are not yet taken: an array read from an
+// index, cut back once the taken part is most of it, so that a line costs
+// the same however many wait behind it.
+function lineQueue() {
+  let lines = [], first = 0;
+  return {
+    push(line) { lines.push(line); },
+    pending: () => first < lines.length,
+    take() {
+      if (first === lines.length) return null;
+      const line = lines[first];
+      lines[first++] = undefined;
+      if (first === lines.length) {
+        lines = [];
+        first = 0;
+      } else if (first >= 1024 && 2 * first >= lines.length) {
+        lines = lines.slice(first);
+        first = 0;
+      }
+      return line;
+    },
+  };
+}
+
+const input = { ...lineQueue(), ended: false, waiting: null, soon };
 const encoder = new TextEncoder();
 let engine = null, running = false;
 
@@ -39,13 +63,13 @@ function kick() {
   engine.ccall('vorne_run', 'number', [], [], { async: true }).then((more) => {
     running = false;
     if (!more) close();
-    else if (input.lines.length > 0) kick();
+    else if (input.pending()) kick();
   });
 }
 
 // A message is a line; one with line ends in it is several, as on a pipe.
 onmessage = (event) => {
-  for (const line of String(event.data).split('\n')) input.lines.push(encoder.encode(line));
+  for (const line of String(event.data).split('\n')) input.push(encoder.encode(line));
   kick();
 };
 

@@ -35,6 +35,7 @@ export class UciClient {
     this.waiters = [];        // [{ test, resolve }] for uciok and readyok
     this.onMessage = null;    // info string lines, for the page to show
     this.name = '';
+    this.options = new Map();  // the engine's options, by name: { type, default, min, max }
     transport.onLine(line => this.receive(line));
     this.idle = this.handshake();
   }
@@ -49,6 +50,8 @@ export class UciClient {
       }
     }
     if (line.startsWith('id name ')) this.name = line.slice(8).trim();
+    const option = line.match(/^option name (.+?) type (\w+)(?: default (\S*))?(?: min (-?\d+))?(?: max (-?\d+))?/);
+    if (option) this.options.set(option[1], { type: option[2], default: option[3], min: Number(option[4]), max: Number(option[5]) });
     if (line.startsWith('info string ')) { this.onMessage?.(line.slice(12)); return; }
     const search = this.current;
     if (!search) return;
@@ -60,8 +63,11 @@ export class UciClient {
     }
     const info = parseInfo(line);
     if (info) {
-      // The last line of a search may carry only totals: keep its line and score.
-      search.info = { ...search.info, ...info };
+      // The last line of a search may carry only totals: keep its line and
+      // score. With MultiPV each line has its number; without, it is line 1.
+      const index = Math.max(1, info.multipv || 1) - 1;
+      search.lines[index] = { ...search.lines[index], ...info };
+      search.info = { ...search.info, ...info, lines: search.lines.filter(Boolean) };
       search.onInfo?.(search.info);
     }
   }
@@ -85,21 +91,37 @@ export class UciClient {
   }
 
   // Searches POSITION (a "position ..." command) with GO ("go depth 5",
-  // "go infinite", ...). Resolves to { bestmove, info, stopped }, or to
+  // ...), SETUP's lines (setoption, say; or a function that gives them
+  // when the search starts) sent first, between searches:
+  // "go infinite", ...). onInfo gets the figures so far, with info.lines,
+  // one for each line the engine reports (MultiPV), best first. Resolves
+  // to { bestmove, info, stopped }, or to
   // { cancelled: true } when a later search or stop() came first.
-  search(position, go, onInfo) {
+  search(position, go, onInfo, setup = []) {
     this.stop();
     const generation = this.generation;
     const result = this.idle.then(() => {
       if (generation !== this.generation) return { cancelled: true };
       return new Promise(resolve => {
-        this.current = { resolve, onInfo, info: {}, stopping: false };
+        this.current = { resolve, onInfo, info: {}, lines: [], stopping: false };
+        for (const line of typeof setup === 'function' ? setup() : setup) this.send(line);
         this.send(position);
         this.send(go);
       });
     });
     this.idle = result.then(() => {}, () => {});
     return result;
+  }
+
+  // The setoption line that sets NAME to VALUE (clamped to its range), or
+  // none when the engine has no such option or has it so already.
+  optionLines(name, value) {
+    const option = this.options.get(name);
+    if (!option || option.type !== 'spin') return [];
+    const wanted = Math.max(option.min, Math.min(option.max, value));
+    if (Number.isNaN(wanted) || option.current === wanted) return [];
+    option.current = wanted;
+    return [`setoption name ${name} value ${wanted}`];
   }
 
   // Stops the search that runs (its promise resolves with its bestmove) and
