@@ -18,26 +18,9 @@ extern int list_length, list_room;
 extern char move_text[16];
 extern char fen_message[160];
 
-// The Zobrist keys (zobrist), made at compile time by splitmix64 from a
-// fixed seed, so that every build has the same keys.
-static constexpr uint64_t next_random(uint64_t &state) {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
-static constexpr zobrist_table make_zobrist_table() {
-    zobrist_table table{};
-    uint64_t state = 0x564F524E45ULL;
-    for (auto &color : table.piece)
-        for (auto &piece : color)
-            for (uint64_t &key : piece) key = next_random(state);
-    table.side = next_random(state);
-    for (uint64_t &key : table.castle) key = next_random(state);
-    for (uint64_t &key : table.en_passant) key = next_random(state);
-    return table;
-}
+// The Zobrist keys (zobrist), made by splitmix64 from a fixed seed, so that
+// every build has the same keys (zobrist.cpp).
+zobrist_table make_zobrist_table();
 
 // What make_move changes for a piece that comes onto or leaves a square, side
 // by side so that one address finds them all: its key (as in zobrist), its

@@ -74,9 +74,10 @@ static constexpr placed_value_table make_placed_values() {
 
 constexpr placed_value_table placed_values = make_placed_values();
 
-static constexpr piece_square_table make_piece_square_entries() {
+// Made when the program starts, as the keys are (rules_internal.h).
+__attribute__((noinline)) static piece_square_table make_piece_square_entries() {
     piece_square_table table{};
-    constexpr zobrist_table keys = make_zobrist_table();
+    const zobrist_table keys = make_zobrist_table();
     for (int color = 0; color < 2; ++color)
         for (int piece = PAWN; piece <= KING; ++piece)
             for (int sq = 0; sq < 64; ++sq)
@@ -86,4 +87,4 @@ static constexpr piece_square_table make_piece_square_entries() {
     return table;
 }
 
-constexpr piece_square_table piece_square_entries = make_piece_square_entries();
+const piece_square_table piece_square_entries = make_piece_square_entries();

@@ -393,7 +393,7 @@ report_once() {
     local expected
     for expected in '^  performance +[0-9]+ ' '^  accessibility +[0-9]+ ' '^  best-practices +[0-9]+ ' \
                     '^  the page without its script, as a floor: performance [0-9]+ ' \
-                    '^  total +[0-9.]+ kB, of which the engine [0-9.]+ kB$' '^  to a playable board +median [0-9.]+ ms' \
+                    '^  total +[0-9.]+ KiB, of which the engine [0-9.]+ KiB$' '^  to a playable board +median [0-9.]+ ms' \
                     '^  stop -> bestmove +median [0-9.]+ ms'; do
         grep -Eq "$expected" "$tmp/report.out" || { cat "$tmp/report.out"; fail "no line /$expected/"; return 1; }
     done
