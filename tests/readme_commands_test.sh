@@ -603,6 +603,12 @@ entry 'make match ENGINE=vorne-uci OPPONENT=fairymax GAMES=40 TC=10+0.1 CONCURRE
 entry 'make ladder GAMES=40 CONCURRENCY=14' slow 'ladder_briefly'
 entry 'make sprt CONCURRENCY=14' slow 'sprt_briefly'
 entry 'make wac CONCURRENCY=12' slow 'wac_briefly'
+entry 'make ladder GAMES=80 CONCURRENCY=6 LADDER="phalanx sjeng hoichess fairymax"' slow 'ladder_briefly'
+entry 'make ladder GAMES=40 CONCURRENCY=4 LADDER="gnuchess toga2 stockfish-1500 stockfish-2000 stockfish-2500"' slow 'ladder_briefly'
+entry 'make match ENGINE=vorne-uci OPPONENT="$PWD/build/release/vorne-uci" OPPONENT_OPTIONS=Search=Classic GAMES=200 TC=10+0.1 CONCURRENCY=8' slow \
+    'match_headless vorne-uci'
+entry 'make wac CONCURRENCY=8' slow 'wac_briefly'
+entry 'make wac CONCURRENCY=8 ENGINE_OPTIONS=Search=Classic' slow 'wac_briefly'
 entry 'strength/match.sh --engine build/release/vorne-uci --opponent stockfish --opponent-option UCI_LimitStrength=true --opponent-option UCI_Elo=2000 --tc 10+0.1 --concurrency 4' slow \
     'runner_line "$line"'
 entry 'make xboard-match OPPONENT=fairymax GAMES=40 TC=0:20+0.2 PGN=fairymax.pgn' slow 'match_of_two fairymax'
