@@ -159,8 +159,8 @@ static void eval_material(eval_sum &sum, const board_masks &b) {
         const int *n = b.counts[color];
         for (int piece = PAWN; piece <= QUEEN; ++piece) add<TRACE>(sum, W_MATERIAL + piece, color, n[piece]);
         if (n[BISHOP] >= 2) add<TRACE>(sum, W_BISHOP_PAIR, color, 1);
-        // Knights gain with the pawns that shelter them, rooks with the
-        // files that open as pawns go.
+        // Knights and rooks by the own pawns' number: the more pawns, the
+        // more outposts for knights and the fewer open files for rooks.
         add<TRACE>(sum, W_KNIGHT_PAWNS, color, n[KNIGHT] * (n[PAWN] - 5));
         add<TRACE>(sum, W_ROOK_PAWNS, color, n[ROOK] * (n[PAWN] - 5));
         const int *other = b.counts[color ^ 1];
