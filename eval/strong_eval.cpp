@@ -148,23 +148,21 @@ struct board_masks {
     uint64_t occupied;
     uint64_t pawn_attacks[2];
     int king_square[2];  // -1 without a king
+    int counts[2][6];    // [colour][piece]: how many
 };
 
 // Material and the imbalances that plain piece values misjudge.
 template <bool TRACE>
 static void eval_material(eval_sum &sum, const board_masks &b) {
-    int counts[2][6];
-    for (int color = 0; color < 2; ++color)
-        for (int piece = PAWN; piece <= QUEEN; ++piece) counts[color][piece] = count_of(b.pieces[color][piece]);
     for (int color = 0; color < 2; ++color) {
-        const int *n = counts[color];
+        const int *n = b.counts[color];
         for (int piece = PAWN; piece <= QUEEN; ++piece) add<TRACE>(sum, W_MATERIAL + piece, color, n[piece]);
         if (n[BISHOP] >= 2) add<TRACE>(sum, W_BISHOP_PAIR, color, 1);
-        // Knights gain with the pawns that shelter them, rooks with the
-        // files that open as pawns go.
+        // Knights and rooks by the own pawns' number: the more pawns, the
+        // more outposts for knights and the fewer open files for rooks.
         add<TRACE>(sum, W_KNIGHT_PAWNS, color, n[KNIGHT] * (n[PAWN] - 5));
         add<TRACE>(sum, W_ROOK_PAWNS, color, n[ROOK] * (n[PAWN] - 5));
-        const int *other = counts[color ^ 1];
+        const int *other = b.counts[color ^ 1];
         int minors = n[KNIGHT] + n[BISHOP] - other[KNIGHT] - other[BISHOP];
         int rooks = n[ROOK] - other[ROOK], queens = n[QUEEN] - other[QUEEN];
         if (minors == 2 && rooks == -1) add<TRACE>(sum, W_MINORS_FOR_ROOK, color, 1);
@@ -176,7 +174,7 @@ static void eval_material(eval_sum &sum, const board_masks &b) {
 // mobility (squares neither own nor held by an enemy pawn), their attacks
 // on the enemy king's zone, and rooks on open files.
 template <bool TRACE>
-static void eval_pieces(eval_sum &sum, const board_masks &b, int color) {
+static inline __attribute__((always_inline)) void eval_pieces(eval_sum &sum, const board_masks &b, int color) {
     const int enemy = color ^ 1;
     const uint64_t safe = ~b.by_color[color] & ~b.pawn_attacks[enemy];
     const uint64_t zone = b.king_square[enemy] >= 0
@@ -185,6 +183,7 @@ static void eval_pieces(eval_sum &sum, const board_masks &b, int color) {
     static const int MOBILITY_BLOCK[6] = {0, W_KNIGHT_MOBILITY, W_BISHOP_MOBILITY, W_ROOK_MOBILITY,
                                           W_QUEEN_MOBILITY, 0};
     int attackers = 0;
+#pragma GCC unroll 4
     for (int piece = KNIGHT; piece <= QUEEN; ++piece) {
         for (uint64_t squares = b.pieces[color][piece]; squares != 0; squares &= squares - 1) {
             int sq = lowest_square(squares);
@@ -194,9 +193,8 @@ static void eval_pieces(eval_sum &sum, const board_masks &b, int color) {
                                : piece == ROOK   ? rook_attacks(sq, b.occupied)
                                                  : bishop_attacks(sq, b.occupied) | rook_attacks(sq, b.occupied);
             add<TRACE>(sum, MOBILITY_BLOCK[piece] + count_of(attacks & safe), color, 1);
-            int hits = count_of(attacks & zone);
-            if (hits) {
-                add<TRACE>(sum, W_KING_ZONE_ATTACK + piece - KNIGHT, color, hits);
+            if (attacks & zone) {
+                add<TRACE>(sum, W_KING_ZONE_ATTACK + piece - KNIGHT, color, count_of(attacks & zone));
                 ++attackers;
             }
             if (piece == ROOK) {
@@ -208,7 +206,8 @@ static void eval_pieces(eval_sum &sum, const board_masks &b, int color) {
     }
     add<TRACE>(sum, W_KING_ATTACKERS + at_most(attackers, KING_ATTACKER_COUNT - 1), color, 1);
     uint64_t threatened = b.by_color[enemy] & ~b.pieces[enemy][PAWN] & ~b.pieces[enemy][KING];
-    add<TRACE>(sum, W_PAWN_THREAT, color, count_of(b.pawn_attacks[color] & threatened));
+    if (b.pawn_attacks[color] & threatened)
+        add<TRACE>(sum, W_PAWN_THREAT, color, count_of(b.pawn_attacks[color] & threatened));
 
     // The king: its square, and the pawns on its file and those beside,
     // its own in front of it and the enemy's coming.
@@ -233,7 +232,7 @@ static void eval_pieces(eval_sum &sum, const board_masks &b, int color) {
 // A colour's pawns: squares and structure, and passed pawns by their rank,
 // their path and the kings' distances from the square in front.
 template <bool TRACE>
-static void eval_pawns(eval_sum &sum, const board_masks &b, int color) {
+static inline __attribute__((always_inline)) void eval_pawns(eval_sum &sum, const board_masks &b, int color) {
     const int enemy = color ^ 1;
     const uint64_t own = b.pieces[color][PAWN], theirs = b.pieces[enemy][PAWN];
     for (uint64_t squares = own; squares != 0; squares &= squares - 1) {
@@ -273,7 +272,8 @@ static int evaluate_position(int *count, int *phase_out) {
         uint64_t squares = piece_squares[piece];
         for (int color = 0; color < 2; ++color) {
             b.pieces[color][piece] = squares & b.by_color[color];
-            phase += PHASE_OF_PIECE[piece] * count_of(b.pieces[color][piece]);
+            b.counts[color][piece] = count_of(b.pieces[color][piece]);
+            phase += PHASE_OF_PIECE[piece] * b.counts[color][piece];
         }
     }
     for (int color = 0; color < 2; ++color) {
@@ -285,10 +285,12 @@ static int evaluate_position(int *count, int *phase_out) {
     // 2. The terms, from White's point of view.
     eval_sum sum{0, 0, count};
     eval_material<TRACE>(sum, b);
-    for (int color = 0; color < 2; ++color) {
-        eval_pieces<TRACE>(sum, b, color);
-        eval_pawns<TRACE>(sum, b, color);
-    }
+    // Each colour's terms inlined on their own, so that the colour's tests
+    // fold away.
+    eval_pieces<TRACE>(sum, b, WHITE);
+    eval_pieces<TRACE>(sum, b, BLACK);
+    eval_pawns<TRACE>(sum, b, WHITE);
+    eval_pawns<TRACE>(sum, b, BLACK);
     add<TRACE>(sum, W_TEMPO, side_to_move, 1);
 
     // 3. Blended by the phase, bounded, for the side to move.

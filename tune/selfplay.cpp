@@ -142,17 +142,24 @@ static std::string position_fen() {
     return fen;
 }
 
-// Plays one game from the opening; appends its quiet positions with the
-// result to out. Returns the number of positions kept.
-static int play_game(const std::vector<std::string> &opening, int64_t nodes_per_move, FILE *out) {
+// Plays the opening's moves from the start: false, with a message, when one
+// of them is not a legal move.
+static bool play_opening(const std::vector<std::string> &opening) {
     new_game();
     for (const std::string &san : opening) {
         int move = move_of_san(san);
         if (!move || !play_move(move)) {
             fprintf(stderr, "selfplay: the opening move %s is not legal here\n", san.c_str());
-            return 0;
+            return false;
         }
     }
+    return true;
+}
+
+// Plays one game from the opening; appends its quiet positions with the
+// result to out. Returns the number of positions kept.
+static int play_game(const std::vector<std::string> &opening, int64_t nodes_per_move, FILE *out) {
+    if (!play_opening(opening)) return 0;
     int random_plies = MIN_RANDOM_PLIES + (int)next_random(MAX_RANDOM_PLIES - MIN_RANDOM_PLIES + 1);
     for (int i = 0; i < random_plies; ++i) {
         int moves[MAX_GENERATED_MOVES];
@@ -206,6 +213,9 @@ int main(int argc, char **argv) {
         fprintf(stderr, "selfplay: no openings in %s, or no games or nodes asked for\n", argv[1]);
         return 2;
     }
+    // Every line must be playable, not only those the seed picks.
+    for (const std::vector<std::string> &opening : openings)
+        if (!play_opening(opening)) return 1;
     if (!table_resize(table, DEFAULT_HASH_MB)) return 1;
     search.table = &table;
     long positions = 0;

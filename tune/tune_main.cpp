@@ -15,10 +15,10 @@ int main(int argc, char **argv) {
         fprintf(stderr, "usage: tune POSITIONS [EPOCHS [RATE [PRIOR]]] > eval/strong_weights.cpp\n");
         return 2;
     }
-    int epochs = argc > 2 ? atoi(argv[2]) : 2000;
+    int epochs = argc > 2 ? atoi(argv[2]) : 3000;
     double rate = argc > 3 ? atof(argv[3]) : 1.0;
     // The pull toward the compiled weights, per squared unit of score.
-    double prior = argc > 4 ? atof(argv[4]) : 1e-7;
+    double prior = argc > 4 ? atof(argv[4]) : 1e-8;
     tuning_set all;
     long read = read_positions(all, argv[1]);
     if (read == 0) {
