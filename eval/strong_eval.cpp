@@ -14,19 +14,11 @@
 // ---- Board geometry as square masks -----------------------------------------
 
 static const uint64_t FILE_A_SQUARES = 0x0101010101010101ULL;
-static const uint64_t FILE_H_SQUARES = FILE_A_SQUARES << 7;
 
 // [piece]: what it counts toward the phase.
 static const int PHASE_OF_PIECE[6] = {0, 1, 1, 2, 4, 0};
 
-// Queen directions as (row, column) steps. The first four raise the square
-// number, so the nearest piece on their rays is the lowest square; the
-// last four lower it. Odd directions are diagonal.
-static constexpr int RAY_ROW_STEP[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-static constexpr int RAY_COLUMN_STEP[8] = {1, 1, 0, -1, -1, -1, 0, 1};
-
 struct geometry_table {
-    uint64_t ray[8][64];                     // [direction][from]: up to the edge
     uint64_t adjacent_files[8];              // [column]: the files beside it
     uint64_t ahead_on_file[2][64];           // [colour][square]: toward the opponent
     uint64_t ahead_on_three_files[2][64];    // no enemy pawn here: passed
@@ -44,14 +36,6 @@ static constexpr uint64_t squares_where(int first_column, int last_column, int l
 
 static constexpr geometry_table make_geometry() {
     geometry_table table{};
-    for (int sq = 0; sq < 64; ++sq) {
-        for (int dir = 0; dir < 8; ++dir) {
-            int row = sq / 8 + RAY_ROW_STEP[dir], column = sq % 8 + RAY_COLUMN_STEP[dir];
-            for (; row >= 0 && row < 8 && column >= 0 && column < 8;
-                 row += RAY_ROW_STEP[dir], column += RAY_COLUMN_STEP[dir])
-                table.ray[dir][sq] |= (uint64_t)1 << (8 * row + column);
-        }
-    }
     for (int column = 0; column < 8; ++column)
         table.adjacent_files[column] = squares_where(column - 1, column - 1, 0, 7) | squares_where(column + 1, column + 1, 0, 7);
     for (int sq = 0; sq < 64; ++sq) {
@@ -86,30 +70,6 @@ static inline int count_of(uint64_t squares) {
 #endif
 }
 static inline uint64_t file_squares(int column) { return FILE_A_SQUARES << column; }
-
-// The squares a slider reaches along one direction, up to and with the
-// first piece in its way.
-static inline uint64_t ray_attacks(int dir, int sq, uint64_t occupied) {
-    uint64_t ray = geometry.ray[dir][sq], blockers = ray & occupied;
-    if (blockers == 0) return ray;
-    int nearest = dir < 4 ? lowest_square(blockers) : highest_square(blockers);
-    return ray ^ geometry.ray[dir][nearest];
-}
-
-static inline uint64_t bishop_attacks(int sq, uint64_t occupied) {
-    return ray_attacks(1, sq, occupied) | ray_attacks(3, sq, occupied) | ray_attacks(5, sq, occupied) |
-           ray_attacks(7, sq, occupied);
-}
-
-static inline uint64_t rook_attacks(int sq, uint64_t occupied) {
-    return ray_attacks(0, sq, occupied) | ray_attacks(2, sq, occupied) | ray_attacks(4, sq, occupied) |
-           ray_attacks(6, sq, occupied);
-}
-
-static inline uint64_t pawn_attacks_of(int color, uint64_t pawns) {
-    if (color == WHITE) return ((pawns & ~FILE_A_SQUARES) >> 9) | ((pawns & ~FILE_H_SQUARES) >> 7);
-    return ((pawns & ~FILE_A_SQUARES) << 7) | ((pawns & ~FILE_H_SQUARES) << 9);
-}
 
 // The rank of a square for a colour: 0 is its first rank, 7 its last.
 static inline int relative_rank(int color, int sq) { return color == WHITE ? 7 - row_of(sq) : row_of(sq); }
@@ -189,9 +149,9 @@ static inline __attribute__((always_inline)) void eval_pieces(eval_sum &sum, con
             int sq = lowest_square(squares);
             add<TRACE>(sum, W_PIECE_SQUARE + piece * 64 + table_index(color, sq), color, 1);
             uint64_t attacks = piece == KNIGHT   ? step_masks.knight[sq]
-                               : piece == BISHOP ? bishop_attacks(sq, b.occupied)
-                               : piece == ROOK   ? rook_attacks(sq, b.occupied)
-                                                 : bishop_attacks(sq, b.occupied) | rook_attacks(sq, b.occupied);
+                               : piece == BISHOP ? diagonal_attacks(sq, b.occupied)
+                               : piece == ROOK   ? straight_attacks(sq, b.occupied)
+                                                 : diagonal_attacks(sq, b.occupied) | straight_attacks(sq, b.occupied);
             add<TRACE>(sum, MOBILITY_BLOCK[piece] + count_of(attacks & safe), color, 1);
             if (attacks & zone) {
                 add<TRACE>(sum, W_KING_ZONE_ATTACK + piece - KNIGHT, color, count_of(attacks & zone));
@@ -277,7 +237,7 @@ static int evaluate_position(int *count, int *phase_out) {
         }
     }
     for (int color = 0; color < 2; ++color) {
-        b.pawn_attacks[color] = pawn_attacks_of(color, b.pieces[color][PAWN]);
+        b.pawn_attacks[color] = pawn_attack_squares(color, b.pieces[color][PAWN]);
         b.king_square[color] = b.pieces[color][KING] ? lowest_square(b.pieces[color][KING]) : -1;
     }
     if (phase > PHASE_MAX) phase = PHASE_MAX;

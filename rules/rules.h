@@ -317,3 +317,35 @@ void restore_game(const saved_game &game);
 // move, keeping at most keep_at_most of the newest: room for long games. The
 // dropped moves cannot be taken back.
 void make_history_room(int keep_at_most);
+
+// ---- Attacks on the masks ---------------------------------------------------
+// What pieces attack, as masks over step_masks, for the search and the
+// evaluation that look at whole lines at once.
+
+// The squares of a ray from sq up to and including its first occupied one.
+// Queen directions 0 to 3 point toward lower squares, 4 to 7 toward higher.
+static inline uint64_t ray_until_blocked(int dir, int sq, uint64_t occupied) {
+    uint64_t ray = step_masks.ray[dir][sq], blockers = ray & occupied;
+    if (blockers == 0) return ray;
+    int nearest = dir < 4 ? highest_square(blockers) : lowest_square(blockers);
+    return ray ^ step_masks.ray[dir][nearest];
+}
+
+// A bishop's / a rook's squares from sq (a queen's are both).
+static inline uint64_t diagonal_attacks(int sq, uint64_t occupied) {
+    return ray_until_blocked(0, sq, occupied) | ray_until_blocked(2, sq, occupied) |
+           ray_until_blocked(5, sq, occupied) | ray_until_blocked(7, sq, occupied);
+}
+
+static inline uint64_t straight_attacks(int sq, uint64_t occupied) {
+    return ray_until_blocked(1, sq, occupied) | ray_until_blocked(3, sq, occupied) |
+           ray_until_blocked(4, sq, occupied) | ray_until_blocked(6, sq, occupied);
+}
+
+// The squares a colour's pawns capture on: White's toward row 0, each off
+// the file it would wrap from.
+static inline uint64_t pawn_attack_squares(int color, uint64_t pawns) {
+    const uint64_t file_a = 0x0101010101010101ULL, file_h = file_a << 7;
+    if (color == WHITE) return ((pawns & ~file_a) >> 9) | ((pawns & ~file_h) >> 7);
+    return ((pawns & ~file_a) << 7) | ((pawns & ~file_h) << 9);
+}

@@ -12,8 +12,8 @@ import { XboardEngine } from './xboard.mjs';
 const COLOUR = { w: 'White', b: 'Black' };
 const other = (side) => (side === 'w' ? 'b' : 'w');
 
-export function makeEngine(spec, log) {
-    return spec.protocol === 'xboard' ? new XboardEngine(spec, log) : new UciEngine(spec, log);
+export function makeEngine(entrant, log) {
+    return entrant.protocol === 'xboard' ? new XboardEngine(entrant, log) : new UciEngine(entrant, log);
 }
 
 // How the rules end the game in BOARD's position, or null.
@@ -53,7 +53,7 @@ function moveComment(info, elapsedMs) {
 
 const now = () => Number(process.hrtime.bigint() / 1000n) / 1000;
 
-// Plays one game. SIDES: { w: spec, b: spec } (see match.mjs), OPENING as
+// Plays one game. SIDES: { w: entrant, b: entrant } (see match.mjs), OPENING as
 // openings.mjs reads it, TC: { baseMs, incMs, movesPerSession }, MARGIN_MS:
 // how far past its clock a side may go. Resolves with the game's record:
 // { result, reason, fault, san, comments, depths, clocks (each side's

@@ -357,8 +357,8 @@ async function main() {
     // Each program started once before the games: a command that does not
     // run, or an engine that does not answer, stops the match here rather
     // than losing (or dropping) every game.
-    for (const spec of [config.engine, ...config.opponents]) {
-        const engine = makeEngine(spec, null);
+    for (const entrant of [config.engine, ...config.opponents]) {
+        const engine = makeEngine(entrant, null);
         let problem = null;
         try {
             await engine.start();
@@ -367,7 +367,7 @@ async function main() {
         }
         await engine.stop();
         if (problem) {
-            console.error(`match: ${spec.name} (${spec.command}, ${spec.protocol}) does not start: ${problem}`);
+            console.error(`match: ${entrant.name} (${entrant.command}, ${entrant.protocol}) does not start: ${problem}`);
             process.exit(2);
         }
     }

@@ -19,15 +19,15 @@ function parseInfo(tokens) {
 
 export class UciEngine {
     // SPEC: { command, options: [[name, value or null]] }.
-    constructor(spec, log) {
-        this.spec = spec;
+    constructor(entrant, log) {
+        this.entrant = entrant;
         this.log = log;
         this.process = null;
         this.info = {};
     }
 
     async start() {
-        this.process = new EngineProcess(this.spec.command, { log: this.log });
+        this.process = new EngineProcess(this.entrant.command, { log: this.log });
         this.process.onLine = (line) => {
             const tokens = line.split(/[ \t\v\f\r]+/).filter((t) => t !== '');
             if (tokens[0] === 'info') {
@@ -37,10 +37,10 @@ export class UciEngine {
         };
         this.process.send('uci');
         await this.process.expect((l) => l.trim() === 'uciok', HANDSHAKE_MS, 'uciok');
-        for (const [name, value] of this.spec.options) {
+        for (const [name, value] of this.entrant.options) {
             this.process.send(value === null ? `setoption name ${name}` : `setoption name ${name} value ${value}`);
         }
-        for (const line of this.spec.init || []) this.process.send(line);
+        for (const line of this.entrant.init || []) this.process.send(line);
         await this.ready();
     }
 

@@ -41,8 +41,8 @@ function levelTime(ms) {
 
 export class XboardEngine {
     // SPEC: { command, options: [[name, value or null]], featureMs }.
-    constructor(spec, log) {
-        this.spec = spec;
+    constructor(entrant, log) {
+        this.entrant = entrant;
         this.log = log;
         this.process = null;
         this.features = {};
@@ -53,17 +53,17 @@ export class XboardEngine {
     }
 
     async start() {
-        this.process = new EngineProcess(this.spec.command, { log: this.log });
+        this.process = new EngineProcess(this.entrant.command, { log: this.log });
         this.process.onLine = (line) => this.observe(line);
         // GNU Chess switches to xboard mode on the `xboard` command (not
         // the --xboard flag, under which it answers nothing until it
         // quits); a line that comes while it switches is lost, and with
         // it `protover 2`. So it gets `xboard` on its own, then a pause.
         this.process.send('xboard');
-        const pauseMs = this.spec.xboardWaitMs ?? (/^gnuchess/.test(this.programName()) ? 500 : 0);
+        const pauseMs = this.entrant.xboardWaitMs ?? (/^gnuchess/.test(this.programName()) ? 500 : 0);
         if (pauseMs > 0) await new Promise((resolve) => setTimeout(resolve, pauseMs));
         this.process.send('protover 2');
-        const featureMs = this.spec.featureMs ?? 2000;
+        const featureMs = this.entrant.featureMs ?? 2000;
         let limit = featureMs;
         for (;;) {
             let line;
@@ -76,14 +76,14 @@ export class XboardEngine {
             if (PROTOVER_REFUSED.test(line.trim()) || this.features.done === '1') break;
             if (this.features.done === '0') limit = FEATURE_DONE_MS;
         }
-        for (const [name, value] of this.spec.options) {
+        for (const [name, value] of this.entrant.options) {
             this.process.send(value === null ? `option ${name}` : `option ${name}=${value}`);
         }
-        for (const line of this.spec.init || []) this.process.send(line);
+        for (const line of this.entrant.init || []) this.process.send(line);
     }
 
     programName() {
-        const first = this.spec.command.trim().split(/\s+/)[0] || '';
+        const first = this.entrant.command.trim().split(/\s+/)[0] || '';
         return first.slice(first.lastIndexOf('/') + 1);
     }
 

@@ -22,13 +22,19 @@ static const int SPARE_OVERHEADS = 2;
 static long long at_least_zero(long long value) { return value > 0 ? value : 0; }
 static int clamp_ms(long long ms) { return ms > INT_MAX ? INT_MAX : (int)ms; }
 
-// The hard and soft times of a search under the clock of the side to move.
-static void plan_clock(const go_request &go, search_limits *limits) {
+// This move's share of the clock of the side to move, spread over the moves
+// to go (the given movestogo, at most MOST_MOVES_TO_GO, or moves_left), and
+// the most any one move may take.
+struct clock_share {
+    long long target_ms, ceiling_ms;
+};
+
+static clock_share share_of_clock(const go_request &go, int moves_left) {
     int side = side_to_move;
     long long time = at_least_zero(go.time_ms[side]);
     long long increment = go.increment_ms[side] == NOT_GIVEN ? 0 : at_least_zero(go.increment_ms[side]);
     int moves = go.moves_to_go > 0 ? (go.moves_to_go < MOST_MOVES_TO_GO ? go.moves_to_go : MOST_MOVES_TO_GO)
-                                   : SUDDEN_DEATH_MOVES;
+                                   : moves_left;
     long long pool = at_least_zero(time + increment * (moves - 1) - (long long)move_overhead_ms * (moves + SPARE_OVERHEADS));
     long long target = pool / moves;
     // A clock too short for all those overheads still gives each move a
@@ -37,7 +43,14 @@ static void plan_clock(const go_request &go, search_limits *limits) {
     long long sliver = at_least_zero(time - move_overhead_ms) / (2 * moves);
     if (target < sliver) target = sliver;
     long long ceiling = at_least_zero(time - move_overhead_ms) * (moves == 1 ? 3 : 2) / 4;
-    long long hard = target * 2 < ceiling ? target * 2 : ceiling;
+    return clock_share{target, ceiling};
+}
+
+// The hard and soft times of a search under the clock of the side to move.
+static void plan_clock(const go_request &go, search_limits *limits) {
+    clock_share share = share_of_clock(go, SUDDEN_DEATH_MOVES);
+    long long target = share.target_ms;
+    long long hard = target * 2 < share.ceiling_ms ? target * 2 : share.ceiling_ms;
     limits->time_budget_ms = clamp_ms(hard);
     limits->iteration_start_limit_ms = clamp_ms((target < hard ? target : hard) / 3);
 }
@@ -71,17 +84,9 @@ static const int STRONG_SOFT_PERCENT = 60;
 static const int STRONG_HARD_FACTOR = 4;
 
 static void plan_strong_clock(const go_request &go, search_limits *limits) {
-    int side = side_to_move;
-    long long time = at_least_zero(go.time_ms[side]);
-    long long increment = go.increment_ms[side] == NOT_GIVEN ? 0 : at_least_zero(go.increment_ms[side]);
-    int moves = go.moves_to_go > 0 ? (go.moves_to_go < MOST_MOVES_TO_GO ? go.moves_to_go : MOST_MOVES_TO_GO)
-                                   : STRONG_MOVES_LEFT;
-    long long pool = at_least_zero(time + increment * (moves - 1) - (long long)move_overhead_ms * (moves + SPARE_OVERHEADS));
-    long long target = pool / moves;
-    long long sliver = at_least_zero(time - move_overhead_ms) / (2 * moves);
-    if (target < sliver) target = sliver;
-    long long ceiling = at_least_zero(time - move_overhead_ms) * (moves == 1 ? 3 : 2) / 4;
-    long long hard = target * STRONG_HARD_FACTOR < ceiling ? target * STRONG_HARD_FACTOR : ceiling;
+    clock_share share = share_of_clock(go, STRONG_MOVES_LEFT);
+    long long target = share.target_ms;
+    long long hard = target * STRONG_HARD_FACTOR < share.ceiling_ms ? target * STRONG_HARD_FACTOR : share.ceiling_ms;
     long long soft = target * STRONG_SOFT_PERCENT / 100;
     limits->time_budget_ms = clamp_ms(hard);
     limits->soft_time_ms = clamp_ms(soft < hard ? soft : hard);

@@ -203,11 +203,10 @@ int strong_negamax(strong_search &s, int alpha, int beta, int depth, int ply, bo
         const int check = gives_check(checks, move);
         if (prune_unless_check && !check) continue;
         if (!play_on_frame(s, ply, move, check)) continue;
-        const int gives_check = check;
         ++legal;
         if (quiet && quiet_count < 64) quiets[quiet_count++] = move;
         // 10. Check extension.
-        int new_depth = depth - 1 + gives_check;
+        int new_depth = depth - 1 + check;
 
         // 11. Late-move reductions: quiet moves late in the order are
         // searched shallower with a null window first; one that beats
@@ -216,7 +215,7 @@ int strong_negamax(strong_search &s, int alpha, int beta, int depth, int ply, bo
         bool full_null_window = !pv_node || legal > 1;
         if (depth >= LMR_DEPTH && legal > 1 + pv_node && quiet) {
             int r = reductions.plies[at_most_63(depth)][at_most_63(legal)];
-            r += !improving + cut_node - pv_node - gives_check;
+            r += !improving + cut_node - pv_node - check;
             if (rank >= ORDER_COUNTER) --r;  // killers and the counter move
             r -= s.history[side_to_move ^ 1][move_from(move)][move_to(move)] / HISTORY_REDUCTION_DIVISOR;
             if (r < 0) r = 0;

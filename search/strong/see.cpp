@@ -6,11 +6,7 @@
 uint64_t squares_attacked_by(int side) {
     uint64_t occupied = color_squares[WHITE] | color_squares[BLACK], own = color_squares[side];
     uint64_t pawns = own & piece_squares[PAWN];
-    // White's pawns capture toward row 0: down by 7 or 9, off the files they
-    // would wrap from.
-    const uint64_t not_file_a = ~0x0101010101010101ULL, not_file_h = ~0x8080808080808080ULL;
-    uint64_t attacked = side == WHITE ? ((pawns & not_file_a) >> 9) | ((pawns & not_file_h) >> 7)
-                                      : ((pawns & not_file_a) << 7) | ((pawns & not_file_h) << 9);
+    uint64_t attacked = pawn_attack_squares(side, pawns);
     for (uint64_t knights = own & piece_squares[KNIGHT]; knights; knights &= knights - 1)
         attacked |= step_masks.knight[lowest_square(knights)];
     for (uint64_t kings = own & piece_squares[KING]; kings; kings &= kings - 1)

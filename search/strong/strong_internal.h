@@ -19,27 +19,6 @@ constexpr int ORDER_BAD_CAPTURE = -(1 << 28);
 // The static exchange values of the pieces; a king cannot be captured.
 constexpr int SEE_VALUE[6] = {110, 310, 320, 630, 950, 20000};
 
-// ---- Attacks on the board's masks ------------------------------------------
-
-// The squares of a ray from sq up to and including its first occupied one.
-// Queen directions 0 to 3 point toward lower squares, 4 to 7 toward higher.
-static inline uint64_t ray_until_blocked(int dir, int sq, uint64_t occupied) {
-    uint64_t ray = step_masks.ray[dir][sq], blockers = ray & occupied;
-    if (blockers == 0) return ray;
-    int nearest = dir < 4 ? highest_square(blockers) : lowest_square(blockers);
-    return ray ^ step_masks.ray[dir][nearest];
-}
-
-static inline uint64_t diagonal_attacks(int sq, uint64_t occupied) {
-    return ray_until_blocked(0, sq, occupied) | ray_until_blocked(2, sq, occupied) |
-           ray_until_blocked(5, sq, occupied) | ray_until_blocked(7, sq, occupied);
-}
-
-static inline uint64_t straight_attacks(int sq, uint64_t occupied) {
-    return ray_until_blocked(1, sq, occupied) | ray_until_blocked(3, sq, occupied) |
-           ray_until_blocked(4, sq, occupied) | ray_until_blocked(6, sq, occupied);
-}
-
 // ---- Functions -------------------------------------------------------------
 
 // The principal-variation search and the capture search (negamax.cpp).
