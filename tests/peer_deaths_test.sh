@@ -133,6 +133,7 @@ check "what fairymax gets" $'got xboard\ngot resultant\ngot new' "$(printf '%s' 
 check "what another engine gets" $'got xboard\ngot computer\ngot result 1-0 {White mates}\ngot resultant\ngot new' \
     "$(printf '%s' "$input" | "$root/tools/peer.sh" "$tmp/bin/other")"
 coproc PEER { "$root/tools/peer.sh" "$tmp/bin/fairymax"; }
+peer_pid=$PEER_PID   # bash unsets PEER_PID once it has reaped the coprocess
 answers=""
 for n in 1 2; do
     echo "ping $n" >&"${PEER[1]}"
@@ -141,7 +142,7 @@ for n in 1 2; do
 done
 to_peer=${PEER[1]}
 exec {to_peer}>&-   # its end of input: the stand-in ends
-wait "$PEER_PID"
+wait "$peer_pid" 2>/dev/null || true
 check "answers to pings, one at a time" "pong 1;pong 2;" "$answers"
 for case in "segv|139|# peer died: fairymax, signal 11 (SEGV)" "exit 3|3|# peer died: fairymax, exit status 3" "exit 0|0|got x"; do
     IFS='|' read -r command status last <<<"$case"
