@@ -45,10 +45,11 @@ case ${1:-} in
     # and lintian (make deb builds the page first, with make web's packages).
     deb) wanted=("${build[@]}" debhelper dpkg-dev lintian) ;;
     # Every job's packages: the suite runs the README's commands too. groff
-    # lints the manual page, man-db shows it, git fetches perf's baseline.
+    # lints the manual page, man-db shows it, git fetches perf's baseline;
+    # the Debian package's test builds it and installs it in a debootstrap.
     test) wanted=("${pictures[@]}" libgtest-dev xboard fairymax phalanx polyglot groff man-db git
                   hoichess sjeng gnuchess toga2 stockfish
-                  clang libclang-rt-14-dev emscripten) ;;
+                  clang libclang-rt-14-dev emscripten debhelper dpkg-dev lintian debootstrap) ;;
     # tools/bare_machine.sh, which builds a bare Debian to measure ./play in.
     bare) wanted=(debootstrap git) ;;
     *) echo "usage: need_packages.sh play|quick|test|fuzz|match|xboard-match|pictures|wasm|web|deb|bare [PACKAGE...]" >&2; exit 2 ;;
