@@ -54,7 +54,7 @@ as() {  # root|vorne COMMAND_LINE
     if [ "$who" = root ]; then
         chroot "$system" /usr/bin/env -i TERM=dumb HOME=/root bash -lc "$*"
     else
-        chroot "$system" /usr/bin/env -i TERM=dumb HOME=/home/vorne runuser -u vorne -- bash -lc "$*"
+        chroot "$system" /usr/bin/env -i TERM=dumb HOME=/home/vorne /usr/sbin/runuser -u vorne -- bash -lc "$*"
     fi
 }
 
@@ -89,7 +89,9 @@ if [ ! -e "$with_man/.complete" ]; then
     rm -rf --one-file-system "$with_man" "$system"
     cp -a "$base" "$system"
     mount_into "$system"
-    as root 'apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends man-db' \
+    # mandb makes its cache folders once, which a package's trigger would
+    # otherwise make at its install.
+    as root 'apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends man-db && mandb -q' \
         </dev/null >"$work/man-db.log" 2>&1 || { tail -n 20 "$work/man-db.log"; echo "FAIL: no man-db"; exit 1; }
     unmount_all
     mv "$system" "$with_man"
@@ -114,7 +116,7 @@ for who in root vorne; do
     games=/usr/games/
     [ "$who" = root ] || games=""
     printf '#!/bin/sh\nexec chroot %q /usr/bin/env -i %s bash -lc %q\n' "$system" \
-        "$([ "$who" = root ] && echo HOME=/root || echo HOME=/home/vorne runuser -u vorne --)" "${games}vorne" \
+        "$([ "$who" = root ] && echo HOME=/root || echo HOME=/home/vorne /usr/sbin/runuser -u vorne --)" "${games}vorne" \
         >"$work/vorne-$who"
     chmod +x "$work/vorne-$who"
     for name in bench console_engine_on; do
@@ -150,11 +152,9 @@ as root 'DEBIAN_FRONTEND=noninteractive apt-get purge -y vorne' </dev/null >"$wo
     { cat "$work/purge.log"; fail "apt purge failed"; }
 rm -f "$system/tmp/$(basename "$deb")"
 file_list >"$work/files.after"
-# apt's and dpkg's own logs and caches, written by any install, may be new.
-apt_own='^/var/(log/(apt|dpkg)|cache/(apt|debconf|man)|lib/(apt|dpkg)/[^/]*$)'
 LC_ALL=C comm -3 "$work/files.before" "$work/files.after" | sed 's/^\t/+ /; t; s/^/- /' >"$work/files.diff"
-if grep -vE "^. $apt_own" "$work/files.diff" >"$work/files.left"; then
-    cat "$work/files.left"
+if [ -s "$work/files.diff" ]; then
+    cat "$work/files.diff"
     fail "apt purge vorne left the system unlike before the install (+ new, - gone)"
 fi
 as root 'dpkg-query -W vorne' >/dev/null 2>&1 && fail "dpkg still knows vorne"
