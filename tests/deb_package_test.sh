@@ -7,16 +7,16 @@
 # files as before the install.
 #
 # Usage: deb_package_test.sh REPOSITORY_ROOT WORK_DIR [JOBS]
-#   WORK_DIR keeps the bare system (WORK_DIR/bare: a debootstrap, made once)
-#   and the package's logs; VORNE_BARE_DIR puts the bare system elsewhere, to
-#   share one between clones. Needs root (chroot, mount), a Debian mirror and
+#   WORK_DIR keeps the logs. The bare system (a debootstrap, made once) is
+#   kept in the tree's build/bare, for every build of it; VORNE_BARE_DIR
+#   puts it elsewhere, to share one between clones. Needs root (chroot, mount), a Debian mirror and
 #   the npm registry (make web); skipped (77) without root or its packages.
 set -u
 root=$(cd "${1:?usage: deb_package_test.sh ROOT WORK_DIR [JOBS]}" && pwd)
 mkdir -p "${2:?usage: deb_package_test.sh ROOT WORK_DIR [JOBS]}"
 work=$(cd "$2" && pwd)
 jobs=${3:-2}
-bare=${VORNE_BARE_DIR:-$work/bare}
+bare=${VORNE_BARE_DIR:-$root/build/bare}
 start=$SECONDS
 
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: chroot and mount need root"; exit 77; }
