@@ -73,9 +73,12 @@ default_prefix() {  # [USER]
 }
 if [ "$(id -u)" -eq 0 ]; then
     [ "$(default_prefix)" = /usr/local ] || fail "root's default PREFIX is '$(default_prefix)', not /usr/local"
-    if id nobody >/dev/null 2>&1; then
+    # A user's, as nobody, where nobody may read this tree.
+    if id nobody >/dev/null 2>&1 && runuser -u nobody -- test -r "$root/Makefile"; then
         [ "$(default_prefix nobody)" = "$tmp/home/.local" ] ||
             fail "a user's default PREFIX is '$(default_prefix nobody)', not ~/.local"
+    else
+        echo "a user's default PREFIX not checked: nobody cannot read $root"
     fi
 else
     [ "$(default_prefix)" = "$tmp/home/.local" ] || fail "a user's default PREFIX is '$(default_prefix)', not ~/.local"
