@@ -27,8 +27,8 @@
 #                  into $(BUILD)/tune/strong_weights.cpp, to copy over eval/'s
 #   make install   both programs and their manual pages, under DESTDIR + PREFIX
 #   make uninstall what make install put there, and the folders it made
-#   make deb       the Debian package, into build/deb (make web first: the
-#                  package holds the page), checked by lintian
+#   make deb       the Debian package, into build/deb (the web page first, as
+#                  make web builds it: the package holds it), checked by lintian
 #   make web       the WebAssembly engine (Node's vorne-uci.js, the Web Worker)
 #                  and the page around it, into build/web
 #   make serve     make web, then serve build/web on localhost and print the address
@@ -239,8 +239,12 @@ install:
 uninstall:
 	@DESTDIR="$(DESTDIR)" tools/install.sh uninstall "$(PREFIX)"
 
-deb: web
+# make web's two steps first (without the browser make web installs for
+# the page's tests): the package holds the page.
+deb:
 	@$(NEED) deb
+	@tools/build_wasm.sh $(WASM) $(WEB) $(JOBS)
+	@tools/build_page.sh $(WEB)
 	@tools/build_deb.sh $(DEB) $(WEB) $(JOBS)
 
 # The WebAssembly engine, for Node and for web pages, then the page around

@@ -42,8 +42,8 @@ case ${1:-} in
     wasm) wanted=(cmake make emscripten) ;;
     web) wanted=("${web[@]}") ;;
     # The Debian package: debian/control's Build-Depends, dpkg-buildpackage
-    # and lintian (make deb builds the page first, with make web's packages).
-    deb) wanted=("${build[@]}" debhelper dpkg-dev lintian) ;;
+    # and lintian, and what builds the page it holds (no browser).
+    deb) wanted=("${build[@]}" debhelper dpkg-dev lintian emscripten "${node[@]}") ;;
     # Every job's packages: the suite runs the README's commands too. groff
     # lints the manual page, man-db shows it, git fetches perf's baseline;
     # the Debian package's test builds it and installs it in a debootstrap.
