@@ -36,6 +36,10 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+# A run killed outright (a timeout's SIGKILL) leaves its mounts: undo them
+# before anything removes the folder, which would reach into /dev.
+awk -v top="$system" 'index($2, top "/") == 1 { print $2 }' /proc/mounts | sort -r |
+    while IFS= read -r point; do umount -l "$point" || exit 1; done || { echo "FAIL: cannot unmount under $system"; exit 1; }
 mount_into() {  # ROOT_FOLDER
     local target
     mount -t proc proc "$1/proc" && mounted+=("$1/proc")
