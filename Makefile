@@ -25,7 +25,10 @@
 #                  games at TUNE_NODES nodes a move, in JOBS processes, into TUNE_DATA
 #   make tune      Texel's tuner on TUNE_DATA (TUNE_EPOCHS): the new weights
 #                  into $(BUILD)/tune/strong_weights.cpp, to copy over eval/'s
-#   make install   both programs and their manual pages, under PREFIX
+#   make install   both programs and their manual pages, under DESTDIR + PREFIX
+#   make uninstall what make install put there, and the folders it made
+#   make deb       the Debian package, into build/deb (the web page first, as
+#                  make web builds it: the package holds it), checked by lintian
 #   make web       the WebAssembly engine (Node's vorne-uci.js, the Web Worker)
 #                  and the page around it, into build/web
 #   make serve     make web, then serve build/web on localhost and print the address
@@ -79,7 +82,12 @@ RUNS ?= 5
 PICTURES_DIR ?= docs/images
 TRIES ?= 200
 FLOOD ?= 0
-PREFIX ?= $(HOME)/.local
+# GNU's conventions: PREFIX is where the programs will be found, DESTDIR a
+# staging folder put in front of it (empty: install in place). Root's
+# default is on PATH already; a user's is ~/.profile's bin.
+PREFIX ?= $(if $(filter 0,$(shell id -u)),/usr/local,$(HOME)/.local)
+DESTDIR ?=
+DEB := $(BUILD)/deb
 TUNE_DATA ?= $(BUILD)/tune/positions.txt
 TUNE_GAMES ?= 6000
 TUNE_NODES ?= 8000
@@ -89,7 +97,7 @@ TEST_BUILDS ?= release sanitize tsan web
 # make serve's port; 0: any free one.
 PORT ?= 0
 
-.PHONY: run engine uci release sanitize tsan test quick fuzz match xboard-match ladder sprt wac compare pictures latency tune-data tune install web serve web-report clean
+.PHONY: run engine uci release sanitize tsan test quick fuzz match xboard-match ladder sprt wac compare pictures latency tune-data tune install uninstall deb web serve web-report clean
 
 # The engine alone, quietly; build/release is configured the first time only.
 engine:
@@ -226,7 +234,18 @@ install:
 	@$(NEED) play
 	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne
 	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne-uci
-	@cmake --install $(RELEASE) --prefix "$(PREFIX)" 1>&2
+	@DESTDIR="$(DESTDIR)" tools/install.sh install "$(PREFIX)" $(RELEASE)
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" tools/install.sh uninstall "$(PREFIX)"
+
+# make web's two steps first (without the browser make web installs for
+# the page's tests): the package holds the page.
+deb:
+	@$(NEED) deb
+	@tools/build_wasm.sh $(WASM) $(WEB) $(JOBS)
+	@tools/build_page.sh $(WEB)
+	@tools/build_deb.sh $(DEB) $(WEB) $(JOBS)
 
 # The WebAssembly engine, for Node and for web pages, then the page around
 # it, into build/web (each build leaves the other's files alone).

@@ -104,7 +104,8 @@ run_filtered_suite() {  # PROFILE BUILDS COMMAND...
 }
 
 # make install into a scratch prefix: both programs, which start like this
-# tree's, and both manual pages.
+# tree's, and both manual pages; then make uninstall, after which the
+# prefix is empty again (tests/install_test.sh has the other cases).
 install_to_prefix() {
     need play || return 77
     need_tree_build || return 77
@@ -118,6 +119,18 @@ install_to_prefix() {
     for page in vorne.6 vorne-uci.6; do
         cmp -s "docs/$page" "$tmp/prefix/share/man/man6/$page" || fail "the installed $page differs" || return 1
     done
+    make uninstall PREFIX="$tmp/prefix" >"$tmp/uninstall" 2>&1 </dev/null ||
+        { cat "$tmp/uninstall"; fail "make uninstall failed"; return 1; }
+    [ ! -e "$tmp/prefix" ] || fail "make uninstall left: $(cd "$tmp/prefix" && find . | head -5)"
+}
+
+# The Debian package from make deb in a fresh clone to apt purge, in a
+# chroot: tests/deb_package_test.sh, with the bare system it keeps.
+package_in_chroot() {
+    need deb debootstrap git || return 77
+    [ "$(id -u)" -eq 0 ] || { skip "a chroot needs root"; return 77; }
+    tests/deb_package_test.sh "$root" "$tmp/package" >"$tmp/package.out" 2>&1 ||
+        { cat "$tmp/package.out"; fail "the package test failed"; return 1; }
 }
 
 show_manual() {  # PAGE WORD...
@@ -618,6 +631,12 @@ entry 'make compare' slow 'compare_once'
 entry 'perf/compare.sh' slow 'compare_in_shallow_clone'
 entry 'make pictures' gui 'make_pictures'
 entry 'make install' quick 'install_to_prefix'
+entry 'make uninstall' quick 'install_to_prefix'
+entry 'make install PREFIX=/opt/vorne' quick 'install_to_prefix'
+entry 'make uninstall PREFIX=/opt/vorne' quick 'install_to_prefix'
+entry 'make deb' slow 'package_in_chroot'
+entry 'sudo apt install ./build/deb/vorne_*.deb' slow 'package_in_chroot'
+entry 'sudo apt purge vorne' slow 'package_in_chroot'
 entry 'man -l docs/vorne.6' quick 'show_manual vorne.6 volta bench xboard protover'
 entry 'man -l docs/vorne-uci.6' quick 'show_manual vorne-uci.6 isready position searchmoves "Move Overhead"'
 entry 'make uci' quick 'build_uci'

@@ -10,8 +10,10 @@
 # 1 each user's run is repeated on a new copy of the bare system and the
 # medians are given as well.
 #
-# Usage: sudo tools/bare_machine.sh [--play-only] [RUNS]   (default 1)
+# Usage: sudo tools/bare_machine.sh [--play-only | --base-only] [RUNS]   (default 1)
 #   --play-only  measures ./play alone (minutes, not the hour of ./check)
+#   --base-only  makes the bare system (or finds it made) and prints its
+#                folder, for other tests to copy (the Debian package's)
 # Environment:
 #   BARE_DIR  the work folder (default: a new one under /var/tmp). The bare
 #             system is kept there, in base/, and reused by later runs: delete
@@ -28,10 +30,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
-play_only=0
-if [ "${1:-}" = --play-only ]; then play_only=1; shift; fi
+play_only=0 base_only=0
+case ${1:-} in
+    --play-only) play_only=1; shift ;;
+    --base-only) base_only=1; shift ;;
+esac
 runs=${1:-1}
-[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "usage: bare_machine.sh [--play-only] [RUNS]" >&2; exit 2; }
+[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "usage: bare_machine.sh [--play-only | --base-only] [RUNS]" >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "bare_machine.sh: chroot and mount need root" >&2; exit 1; }
 revision=$(git rev-parse --verify "${REVISION:-HEAD}^{commit}")
 users=${USERS:-root user}
@@ -100,6 +105,7 @@ if [ ! -e "$base/.complete" ]; then
     mv "$system" "$base"
     touch "$base/.complete"
 fi
+[ "$base_only" = 0 ] || { echo "$base"; exit 0; }
 
 # The packages installed in ROOT_FOLDER (default: the system in use).
 # shellcheck disable=SC2016  # dpkg-query's own ${field}

@@ -2,8 +2,8 @@
 # Installs the Debian packages that one job needs, and only those missing.
 #
 # Usage: tools/need_packages.sh PROFILE [PACKAGE...]
-#   PROFILE  play, quick, test, fuzz, match, xboard-match, pictures, wasm, web or bare (see
-#            below);
+#   PROFILE  play, quick, test, fuzz, match, xboard-match, pictures, wasm, web, deb or bare
+#            (see below);
 #            PACKAGEs are needed as well (e.g. a match opponent).
 #
 # With everything present it does nothing and prints nothing. Otherwise it
@@ -41,14 +41,18 @@ case ${1:-} in
     # Emscripten, which brings Node and the JavaScript modules it runs.
     wasm) wanted=(cmake make emscripten) ;;
     web) wanted=("${web[@]}") ;;
+    # The Debian package: debian/control's Build-Depends, dpkg-buildpackage
+    # and lintian, and what builds the page it holds (no browser).
+    deb) wanted=("${build[@]}" debhelper dpkg-dev lintian emscripten "${node[@]}") ;;
     # Every job's packages: the suite runs the README's commands too. groff
-    # lints the manual page, man-db shows it, git fetches perf's baseline.
+    # lints the manual page, man-db shows it, git fetches perf's baseline;
+    # the Debian package's test builds it and installs it in a debootstrap.
     test) wanted=("${pictures[@]}" libgtest-dev xboard fairymax phalanx polyglot groff man-db git
                   hoichess sjeng gnuchess toga2 stockfish
-                  clang libclang-rt-14-dev emscripten) ;;
+                  clang libclang-rt-14-dev emscripten debhelper dpkg-dev lintian debootstrap) ;;
     # tools/bare_machine.sh, which builds a bare Debian to measure ./play in.
     bare) wanted=(debootstrap git) ;;
-    *) echo "usage: need_packages.sh play|quick|test|fuzz|match|xboard-match|pictures|wasm|web|bare [PACKAGE...]" >&2; exit 2 ;;
+    *) echo "usage: need_packages.sh play|quick|test|fuzz|match|xboard-match|pictures|wasm|web|deb|bare [PACKAGE...]" >&2; exit 2 ;;
 esac
 shift
 wanted+=("$@")
