@@ -58,11 +58,22 @@ static constexpr geometry_table make_geometry() {
 static constexpr geometry_table geometry = make_geometry();
 
 // Without a popcount instruction (x86-64 without -mpopcnt) the builtin is a
-// library call, 5% of the benchmark's time: the sum of bits in halves.
-static inline int count_of(uint64_t squares) {
+// library call, 5% of the benchmark's time: the sum of bits in halves. An
+// x86-64 processor that has the instruction (nearly all do) gets a copy of
+// the evaluation compiled for it, chosen once at run time (see
+// strong_evaluate); both copies count alike.
+#if defined(__x86_64__) && !defined(__POPCNT__) && (defined(__GNUC__) || defined(__clang__))
+#define EVAL_POPCNT_COPY 1
+#else
+#define EVAL_POPCNT_COPY 0
+#endif
+
+template <bool POPCNT>
+static inline __attribute__((always_inline)) int count_of(uint64_t squares) {
 #if defined(__POPCNT__) || defined(__wasm__)
     return __builtin_popcountll(squares);
 #else
+    if (POPCNT) return __builtin_popcountll(squares);
     squares -= (squares >> 1) & 0x5555555555555555ULL;
     squares = (squares & 0x3333333333333333ULL) + ((squares >> 2) & 0x3333333333333333ULL);
     squares = (squares + (squares >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
@@ -133,7 +144,7 @@ static void eval_material(eval_sum &sum, const board_masks &b) {
 // A colour's knights, bishops, rooks, queens and king: their squares, their
 // mobility (squares neither own nor held by an enemy pawn), their attacks
 // on the enemy king's zone, and rooks on open files.
-template <bool TRACE>
+template <bool TRACE, bool POPCNT>
 static inline __attribute__((always_inline)) void eval_pieces(eval_sum &sum, const board_masks &b, int color) {
     const int enemy = color ^ 1;
     const uint64_t safe = ~b.by_color[color] & ~b.pawn_attacks[enemy];
@@ -152,9 +163,9 @@ static inline __attribute__((always_inline)) void eval_pieces(eval_sum &sum, con
                                : piece == BISHOP ? diagonal_attacks(sq, b.occupied)
                                : piece == ROOK   ? straight_attacks(sq, b.occupied)
                                                  : diagonal_attacks(sq, b.occupied) | straight_attacks(sq, b.occupied);
-            add<TRACE>(sum, MOBILITY_BLOCK[piece] + count_of(attacks & safe), color, 1);
+            add<TRACE>(sum, MOBILITY_BLOCK[piece] + count_of<POPCNT>(attacks & safe), color, 1);
             if (attacks & zone) {
-                add<TRACE>(sum, W_KING_ZONE_ATTACK + piece - KNIGHT, color, count_of(attacks & zone));
+                add<TRACE>(sum, W_KING_ZONE_ATTACK + piece - KNIGHT, color, count_of<POPCNT>(attacks & zone));
                 ++attackers;
             }
             if (piece == ROOK) {
@@ -167,7 +178,7 @@ static inline __attribute__((always_inline)) void eval_pieces(eval_sum &sum, con
     add<TRACE>(sum, W_KING_ATTACKERS + at_most(attackers, KING_ATTACKER_COUNT - 1), color, 1);
     uint64_t threatened = b.by_color[enemy] & ~b.pieces[enemy][PAWN] & ~b.pieces[enemy][KING];
     if (b.pawn_attacks[color] & threatened)
-        add<TRACE>(sum, W_PAWN_THREAT, color, count_of(b.pawn_attacks[color] & threatened));
+        add<TRACE>(sum, W_PAWN_THREAT, color, count_of<POPCNT>(b.pawn_attacks[color] & threatened));
 
     // The king: its square, and the pawns on its file and those beside,
     // its own in front of it and the enemy's coming.
@@ -220,8 +231,8 @@ static inline __attribute__((always_inline)) void eval_pawns(eval_sum &sum, cons
     }
 }
 
-template <bool TRACE>
-static int evaluate_position(int *count, int *phase_out) {
+template <bool TRACE, bool POPCNT>
+static inline __attribute__((always_inline)) int evaluate_position(int *count, int *phase_out) {
     // 1. Each colour's pieces of each kind, from the masks the board keeps.
     board_masks b;
     b.by_color[WHITE] = color_squares[WHITE];
@@ -232,7 +243,7 @@ static int evaluate_position(int *count, int *phase_out) {
         uint64_t squares = piece_squares[piece];
         for (int color = 0; color < 2; ++color) {
             b.pieces[color][piece] = squares & b.by_color[color];
-            b.counts[color][piece] = count_of(b.pieces[color][piece]);
+            b.counts[color][piece] = count_of<POPCNT>(b.pieces[color][piece]);
             phase += PHASE_OF_PIECE[piece] * b.counts[color][piece];
         }
     }
@@ -247,8 +258,8 @@ static int evaluate_position(int *count, int *phase_out) {
     eval_material<TRACE>(sum, b);
     // Each colour's terms inlined on their own, so that the colour's tests
     // fold away.
-    eval_pieces<TRACE>(sum, b, WHITE);
-    eval_pieces<TRACE>(sum, b, BLACK);
+    eval_pieces<TRACE, POPCNT>(sum, b, WHITE);
+    eval_pieces<TRACE, POPCNT>(sum, b, BLACK);
     eval_pawns<TRACE>(sum, b, WHITE);
     eval_pawns<TRACE>(sum, b, BLACK);
     add<TRACE>(sum, W_TEMPO, side_to_move, 1);
@@ -261,9 +272,17 @@ static int evaluate_position(int *count, int *phase_out) {
     return side_to_move == WHITE ? score : -score;
 }
 
-int strong_evaluate() { return evaluate_position<false>(nullptr, nullptr); }
+#if EVAL_POPCNT_COPY
+__attribute__((target("popcnt"))) static int evaluate_with_popcnt() { return evaluate_position<false, true>(nullptr, nullptr); }
+static int evaluate_without_popcnt() { return evaluate_position<false, false>(nullptr, nullptr); }
+static const bool has_popcnt = __builtin_cpu_supports("popcnt");
+
+int strong_evaluate() { return has_popcnt ? evaluate_with_popcnt() : evaluate_without_popcnt(); }
+#else
+int strong_evaluate() { return evaluate_position<false, false>(nullptr, nullptr); }
+#endif
 
 int strong_evaluate_traced(eval_trace &trace) {
     for (int &n : trace.count) n = 0;
-    return evaluate_position<true>(trace.count, &trace.phase);
+    return evaluate_position<true, false>(trace.count, &trace.phase);
 }

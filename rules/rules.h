@@ -324,10 +324,11 @@ void make_history_room(int keep_at_most);
 
 // The squares of a ray from sq up to and including its first occupied one.
 // Queen directions 0 to 3 point toward lower squares, 4 to 7 toward higher.
+// An empty ray stops at the board's corner, a8 or h1, from which it has no
+// squares: no branch to mispredict.
 static inline uint64_t ray_until_blocked(int dir, int sq, uint64_t occupied) {
     uint64_t ray = step_masks.ray[dir][sq], blockers = ray & occupied;
-    if (blockers == 0) return ray;
-    int nearest = dir < 4 ? highest_square(blockers) : lowest_square(blockers);
+    int nearest = dir < 4 ? highest_square(blockers | 1) : lowest_square(blockers | (uint64_t)1 << 63);
     return ray ^ step_masks.ray[dir][nearest];
 }
 
