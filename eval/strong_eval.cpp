@@ -200,12 +200,15 @@ static inline __attribute__((always_inline)) void eval_pieces(eval_sum &sum, con
     }
 }
 
-// A colour's pawns: squares and structure, and passed pawns by their rank,
-// their path and the kings' distances from the square in front.
+// A colour's pawns, the terms that depend on the pawns alone: their
+// squares, their structure, passed pawns by their rank. Returns the passed
+// pawns.
 template <bool TRACE>
-static inline __attribute__((always_inline)) void eval_pawns(eval_sum &sum, const board_masks &b, int color) {
+static inline __attribute__((always_inline)) uint64_t eval_pawn_structure(eval_sum &sum, const board_masks &b,
+                                                                          int color) {
     const int enemy = color ^ 1;
     const uint64_t own = b.pieces[color][PAWN], theirs = b.pieces[enemy][PAWN];
+    uint64_t passed = 0;
     for (uint64_t squares = own; squares != 0; squares &= squares - 1) {
         int sq = lowest_square(squares);
         int rank = relative_rank(color, sq), column = column_of(sq);
@@ -222,13 +225,70 @@ static inline __attribute__((always_inline)) void eval_pawns(eval_sum &sum, cons
         if ((b.pawn_attacks[color] & square_bit(sq)) || beside) add<TRACE>(sum, W_CONNECTED_PAWN + rank, color, 1);
         if ((theirs & geometry.ahead_on_three_files[color][sq]) == 0) {
             add<TRACE>(sum, W_PASSED_PAWN + rank, color, 1);
-            if ((b.occupied & geometry.ahead_on_file[color][sq]) == 0) add<TRACE>(sum, W_PASSED_FREE + rank, color, 1);
-            if (b.king_square[color] >= 0)
-                add<TRACE>(sum, W_PASSED_OWN_KING + rank, color, distance(b.king_square[color], stop));
-            if (b.king_square[enemy] >= 0)
-                add<TRACE>(sum, W_PASSED_ENEMY_KING + rank, color, distance(b.king_square[enemy], stop));
+            passed |= square_bit(sq);
         }
     }
+    return passed;
+}
+
+// A colour's passed pawns, the terms that depend on the other pieces too:
+// their path, and the kings' distances from the square in front.
+template <bool TRACE>
+static inline __attribute__((always_inline)) void eval_passed_pawns(eval_sum &sum, const board_masks &b, int color,
+                                                                    uint64_t passed) {
+    const int enemy = color ^ 1;
+    for (uint64_t squares = passed; squares != 0; squares &= squares - 1) {
+        int sq = lowest_square(squares);
+        int rank = relative_rank(color, sq);
+        int stop = color == WHITE ? sq - 8 : sq + 8;
+        if ((b.occupied & geometry.ahead_on_file[color][sq]) == 0) add<TRACE>(sum, W_PASSED_FREE + rank, color, 1);
+        if (b.king_square[color] >= 0)
+            add<TRACE>(sum, W_PASSED_OWN_KING + rank, color, distance(b.king_square[color], stop));
+        if (b.king_square[enemy] >= 0)
+            add<TRACE>(sum, W_PASSED_ENEMY_KING + rank, color, distance(b.king_square[enemy], stop));
+    }
+}
+
+// The pawn cache: both colours' pawn-alone terms, summed, and the passed
+// pawns, for each pawn structure met, keyed exactly by the two pawn masks
+// (so a hit gives what a recount would). The search meets the same few
+// structures over and over. An empty entry is the structure without pawns,
+// whose terms are indeed zero. The search thread alone evaluates; a second
+// search thread would want a cache of its own.
+struct strong_pawn_entry {
+    uint64_t pawns[2];
+    uint64_t passed;  // both colours' passed pawns
+    int mg, eg;
+};
+constexpr int STRONG_PAWN_CACHE_BITS = 12;
+static strong_pawn_entry strong_pawn_cache[1 << STRONG_PAWN_CACHE_BITS];
+
+template <bool TRACE>
+static inline __attribute__((always_inline)) void eval_pawns(eval_sum &sum, const board_masks &b) {
+    uint64_t passed[2];
+    if (TRACE) {
+        // The tuner reads every count: no cache.
+        passed[WHITE] = eval_pawn_structure<TRACE>(sum, b, WHITE);
+        passed[BLACK] = eval_pawn_structure<TRACE>(sum, b, BLACK);
+    } else {
+        const uint64_t white = b.pieces[WHITE][PAWN], black = b.pieces[BLACK][PAWN];
+        uint64_t mixed = (white ^ (black * 0x9E3779B97F4A7C15ULL)) * 0xD6E8FEB86659FD93ULL;
+        strong_pawn_entry &entry = strong_pawn_cache[mixed >> (64 - STRONG_PAWN_CACHE_BITS)];
+        if (entry.pawns[WHITE] != white || entry.pawns[BLACK] != black) {
+            eval_sum pawns{0, 0, nullptr};
+            entry.passed = eval_pawn_structure<false>(pawns, b, WHITE) | eval_pawn_structure<false>(pawns, b, BLACK);
+            entry.pawns[WHITE] = white;
+            entry.pawns[BLACK] = black;
+            entry.mg = pawns.mg;
+            entry.eg = pawns.eg;
+        }
+        sum.mg += entry.mg;
+        sum.eg += entry.eg;
+        passed[WHITE] = entry.passed & white;
+        passed[BLACK] = entry.passed & black;
+    }
+    eval_passed_pawns<TRACE>(sum, b, WHITE, passed[WHITE]);
+    eval_passed_pawns<TRACE>(sum, b, BLACK, passed[BLACK]);
 }
 
 template <bool TRACE, bool POPCNT>
@@ -260,8 +320,7 @@ static inline __attribute__((always_inline)) int evaluate_position(int *count, i
     // fold away.
     eval_pieces<TRACE, POPCNT>(sum, b, WHITE);
     eval_pieces<TRACE, POPCNT>(sum, b, BLACK);
-    eval_pawns<TRACE>(sum, b, WHITE);
-    eval_pawns<TRACE>(sum, b, BLACK);
+    eval_pawns<TRACE>(sum, b);
     add<TRACE>(sum, W_TEMPO, side_to_move, 1);
 
     // 3. Blended by the phase, bounded, for the side to move.
