@@ -141,6 +141,42 @@ static void eval_material(eval_sum &sum, const board_masks &b) {
     }
 }
 
+// The material cache: the material terms for each set of piece counts met,
+// keyed exactly by the counts, four bits each (a set with more than 15 of a
+// kind is counted afresh). An empty entry is the bare kings, whose terms
+// are indeed zero. Like the pawn cache, the search thread's alone.
+struct strong_material_entry {
+    uint64_t counts;
+    int mg, eg;
+};
+constexpr int STRONG_MATERIAL_CACHE_BITS = 10;
+static strong_material_entry strong_material_cache[1 << STRONG_MATERIAL_CACHE_BITS];
+
+template <bool TRACE>
+static inline __attribute__((always_inline)) void eval_material_cached(eval_sum &sum, const board_masks &b) {
+    uint64_t counts = 0;
+    int too_many = 0;
+    for (int color = 0; color < 2; ++color)
+        for (int piece = PAWN; piece <= QUEEN; ++piece) {
+            counts = counts << 4 | (uint64_t)(b.counts[color][piece] & 15);
+            too_many |= b.counts[color][piece] > 15;
+        }
+    if (TRACE || too_many) {
+        eval_material<TRACE>(sum, b);
+        return;
+    }
+    strong_material_entry &entry = strong_material_cache[(counts * 0x9E3779B97F4A7C15ULL) >> (64 - STRONG_MATERIAL_CACHE_BITS)];
+    if (entry.counts != counts) {
+        eval_sum material{0, 0, nullptr};
+        eval_material<false>(material, b);
+        entry.counts = counts;
+        entry.mg = material.mg;
+        entry.eg = material.eg;
+    }
+    sum.mg += entry.mg;
+    sum.eg += entry.eg;
+}
+
 // A colour's knights, bishops, rooks, queens and king: their squares, their
 // mobility (squares neither own nor held by an enemy pawn), their attacks
 // on the enemy king's zone, and rooks on open files.
@@ -315,7 +351,7 @@ static inline __attribute__((always_inline)) int evaluate_position(int *count, i
 
     // 2. The terms, from White's point of view.
     eval_sum sum{0, 0, count};
-    eval_material<TRACE>(sum, b);
+    eval_material_cached<TRACE>(sum, b);
     // Each colour's terms inlined on their own, so that the colour's tests
     // fold away.
     eval_pieces<TRACE, POPCNT>(sum, b, WHITE);
