@@ -103,9 +103,13 @@ int next_move(move_order &order, strong_search &s, int ply, int i) {
 }
 
 void pick_move(gen_entry *moves, int first, int count) {
-    int best = first;
-    for (int i = first + 1; i < count; ++i)
-        if (moves[i].score > moves[best].score) best = i;
+    int best = first, best_score = moves[first].score;
+    for (int i = first + 1; i < count; ++i) {
+        // Without a branch: which entry is best is hard to guess.
+        bool better = moves[i].score > best_score;
+        best = better ? i : best;
+        best_score = better ? moves[i].score : best_score;
+    }
     gen_entry chosen = moves[best];
     moves[best] = moves[first];
     moves[first] = chosen;
