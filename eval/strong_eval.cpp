@@ -216,11 +216,17 @@ static inline __attribute__((always_inline)) void eval_pieces(eval_sum &sum, con
     if (b.pawn_attacks[color] & threatened)
         add<TRACE>(sum, W_PAWN_THREAT, color, count_of<POPCNT>(b.pawn_attacks[color] & threatened));
 
-    // The king: its square, and the pawns on its file and those beside,
-    // its own in front of it and the enemy's coming.
+    // The king's square (its pawns are with the pawns' terms).
     int king = b.king_square[color];
-    if (king < 0) return;
-    add<TRACE>(sum, W_PIECE_SQUARE + KING * 64 + table_index(color, king), color, 1);
+    if (king >= 0) add<TRACE>(sum, W_PIECE_SQUARE + KING * 64 + table_index(color, king), color, 1);
+}
+
+// The pawns on the king's file and those beside, its own in front of it
+// and the enemy's coming.
+template <bool TRACE>
+static inline __attribute__((always_inline)) void eval_king_pawns(eval_sum &sum, const board_masks &b, int color,
+                                                                  int king) {
+    const int enemy = color ^ 1;
     uint64_t ahead = geometry.rows_ahead[color][row_of(king)];
     int king_column = column_of(king);
     for (int column = king_column - 1; column <= king_column + 1; ++column) {
@@ -285,16 +291,20 @@ static inline __attribute__((always_inline)) void eval_passed_pawns(eval_sum &su
     }
 }
 
-// The pawn cache: both colours' pawn-alone terms, summed, and the passed
-// pawns, for each pawn structure met, keyed exactly by the two pawn masks
-// (so a hit gives what a recount would). The search meets the same few
-// structures over and over. An empty entry is the structure without pawns,
-// whose terms are indeed zero. The search thread alone evaluates; a second
+// The pawn cache: both colours' pawn-alone terms, summed, the passed pawns,
+// and the kings' pawn terms, for each pawn structure met, keyed exactly by
+// the two pawn masks (so a hit gives what a recount would). The search
+// meets the same few structures over and over. An empty entry is the
+// structure without pawns, whose terms are indeed zero. The search thread alone evaluates; a second
 // search thread would want a cache of its own.
 struct strong_pawn_entry {
     uint64_t pawns[2];
     uint64_t passed;  // both colours' passed pawns
     int mg, eg;
+    // [colour]: the king's pawn terms for the king's square last met with
+    // this structure (the square plus 1; 0: none yet).
+    int king_key[2];
+    int king_mg[2], king_eg[2];
 };
 constexpr int STRONG_PAWN_CACHE_BITS = 12;
 static strong_pawn_entry strong_pawn_cache[1 << STRONG_PAWN_CACHE_BITS];
@@ -306,6 +316,8 @@ static inline __attribute__((always_inline)) void eval_pawns(eval_sum &sum, cons
         // The tuner reads every count: no cache.
         passed[WHITE] = eval_pawn_structure<TRACE>(sum, b, WHITE);
         passed[BLACK] = eval_pawn_structure<TRACE>(sum, b, BLACK);
+        for (int color = 0; color < 2; ++color)
+            if (b.king_square[color] >= 0) eval_king_pawns<TRACE>(sum, b, color, b.king_square[color]);
     } else {
         const uint64_t white = b.pieces[WHITE][PAWN], black = b.pieces[BLACK][PAWN];
         uint64_t mixed = (white ^ (black * 0x9E3779B97F4A7C15ULL)) * 0xD6E8FEB86659FD93ULL;
@@ -317,11 +329,27 @@ static inline __attribute__((always_inline)) void eval_pawns(eval_sum &sum, cons
             entry.pawns[BLACK] = black;
             entry.mg = pawns.mg;
             entry.eg = pawns.eg;
+            entry.king_key[WHITE] = entry.king_key[BLACK] = 0;
         }
         sum.mg += entry.mg;
         sum.eg += entry.eg;
         passed[WHITE] = entry.passed & white;
         passed[BLACK] = entry.passed & black;
+        // The kings' pawns, kept for the king's last square: kings move
+        // less often than the other pieces.
+        for (int color = 0; color < 2; ++color) {
+            int king = b.king_square[color];
+            if (king < 0) continue;
+            if (entry.king_key[color] != king + 1) {
+                eval_sum shelter{0, 0, nullptr};
+                eval_king_pawns<false>(shelter, b, color, king);
+                entry.king_key[color] = king + 1;
+                entry.king_mg[color] = shelter.mg;
+                entry.king_eg[color] = shelter.eg;
+            }
+            sum.mg += entry.king_mg[color];
+            sum.eg += entry.king_eg[color];
+        }
     }
     eval_passed_pawns<TRACE>(sum, b, WHITE, passed[WHITE]);
     eval_passed_pawns<TRACE>(sum, b, BLACK, passed[BLACK]);

@@ -72,10 +72,10 @@ TEST(StrongEval, TraceTimesWeightsIsTheScore) {
     }
 }
 
-// The pawn cache keeps what depends on the pawns alone: positions with the
-// same pawns but other pieces, kings and free paths for the passed pawns,
-// each scored after the others (so from the cache), score as the trace,
-// which counts everything afresh.
+// The pawn cache keeps what depends on the pawns (and, for the pawns about
+// a king, on its square): positions with the same pawns but other pieces,
+// kings and free paths for the passed pawns, each scored after the others
+// (so from the cache), score as the trace, which counts everything afresh.
 TEST(StrongEval, CachedPawnTermsScoreAsARecount) {
     const char *const same_pawns[] = {
         "4k3/p4p2/8/1P1P4/8/8/5PP1/4K3 w - - 0 1",
