@@ -395,6 +395,11 @@ static inline __attribute__((always_inline)) int evaluate_position(int *count, i
     return side_to_move == WHITE ? score : -score;
 }
 
+void reset_strong_eval_state() {
+    for (strong_pawn_entry &entry : strong_pawn_cache) entry = strong_pawn_entry{};
+    for (strong_material_entry &entry : strong_material_cache) entry = strong_material_entry{};
+}
+
 #if EVAL_POPCNT_COPY
 __attribute__((target("popcnt"))) static int evaluate_with_popcnt() { return evaluate_position<false, true>(nullptr, nullptr); }
 static int evaluate_without_popcnt() { return evaluate_position<false, false>(nullptr, nullptr); }
