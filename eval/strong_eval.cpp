@@ -58,11 +58,22 @@ static constexpr geometry_table make_geometry() {
 static constexpr geometry_table geometry = make_geometry();
 
 // Without a popcount instruction (x86-64 without -mpopcnt) the builtin is a
-// library call, 5% of the benchmark's time: the sum of bits in halves.
-static inline int count_of(uint64_t squares) {
+// library call, 5% of the benchmark's time: the sum of bits in halves. An
+// x86-64 processor that has the instruction (nearly all do) gets a copy of
+// the evaluation compiled for it, chosen once at run time (see
+// strong_evaluate); both copies count alike.
+#if defined(__x86_64__) && !defined(__POPCNT__) && (defined(__GNUC__) || defined(__clang__))
+#define EVAL_POPCNT_COPY 1
+#else
+#define EVAL_POPCNT_COPY 0
+#endif
+
+template <bool POPCNT>
+static inline __attribute__((always_inline)) int count_of(uint64_t squares) {
 #if defined(__POPCNT__) || defined(__wasm__)
     return __builtin_popcountll(squares);
 #else
+    if (POPCNT) return __builtin_popcountll(squares);
     squares -= (squares >> 1) & 0x5555555555555555ULL;
     squares = (squares & 0x3333333333333333ULL) + ((squares >> 2) & 0x3333333333333333ULL);
     squares = (squares + (squares >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
@@ -130,10 +141,46 @@ static void eval_material(eval_sum &sum, const board_masks &b) {
     }
 }
 
+// The material cache: the material terms for each set of piece counts met,
+// keyed exactly by the counts, four bits each (a set with more than 15 of a
+// kind is counted afresh). An empty entry is the bare kings, whose terms
+// are indeed zero. Like the pawn cache, the search thread's alone.
+struct strong_material_entry {
+    uint64_t counts;
+    int mg, eg;
+};
+constexpr int STRONG_MATERIAL_CACHE_BITS = 10;
+static strong_material_entry strong_material_cache[1 << STRONG_MATERIAL_CACHE_BITS];
+
+template <bool TRACE>
+static inline __attribute__((always_inline)) void eval_material_cached(eval_sum &sum, const board_masks &b) {
+    uint64_t counts = 0;
+    int too_many = 0;
+    for (int color = 0; color < 2; ++color)
+        for (int piece = PAWN; piece <= QUEEN; ++piece) {
+            counts = counts << 4 | (uint64_t)(b.counts[color][piece] & 15);
+            too_many |= b.counts[color][piece] > 15;
+        }
+    if (TRACE || too_many) {
+        eval_material<TRACE>(sum, b);
+        return;
+    }
+    strong_material_entry &entry = strong_material_cache[(counts * 0x9E3779B97F4A7C15ULL) >> (64 - STRONG_MATERIAL_CACHE_BITS)];
+    if (entry.counts != counts) {
+        eval_sum material{0, 0, nullptr};
+        eval_material<false>(material, b);
+        entry.counts = counts;
+        entry.mg = material.mg;
+        entry.eg = material.eg;
+    }
+    sum.mg += entry.mg;
+    sum.eg += entry.eg;
+}
+
 // A colour's knights, bishops, rooks, queens and king: their squares, their
 // mobility (squares neither own nor held by an enemy pawn), their attacks
 // on the enemy king's zone, and rooks on open files.
-template <bool TRACE>
+template <bool TRACE, bool POPCNT>
 static inline __attribute__((always_inline)) void eval_pieces(eval_sum &sum, const board_masks &b, int color) {
     const int enemy = color ^ 1;
     const uint64_t safe = ~b.by_color[color] & ~b.pawn_attacks[enemy];
@@ -152,9 +199,9 @@ static inline __attribute__((always_inline)) void eval_pieces(eval_sum &sum, con
                                : piece == BISHOP ? diagonal_attacks(sq, b.occupied)
                                : piece == ROOK   ? straight_attacks(sq, b.occupied)
                                                  : diagonal_attacks(sq, b.occupied) | straight_attacks(sq, b.occupied);
-            add<TRACE>(sum, MOBILITY_BLOCK[piece] + count_of(attacks & safe), color, 1);
+            add<TRACE>(sum, MOBILITY_BLOCK[piece] + count_of<POPCNT>(attacks & safe), color, 1);
             if (attacks & zone) {
-                add<TRACE>(sum, W_KING_ZONE_ATTACK + piece - KNIGHT, color, count_of(attacks & zone));
+                add<TRACE>(sum, W_KING_ZONE_ATTACK + piece - KNIGHT, color, count_of<POPCNT>(attacks & zone));
                 ++attackers;
             }
             if (piece == ROOK) {
@@ -167,13 +214,19 @@ static inline __attribute__((always_inline)) void eval_pieces(eval_sum &sum, con
     add<TRACE>(sum, W_KING_ATTACKERS + at_most(attackers, KING_ATTACKER_COUNT - 1), color, 1);
     uint64_t threatened = b.by_color[enemy] & ~b.pieces[enemy][PAWN] & ~b.pieces[enemy][KING];
     if (b.pawn_attacks[color] & threatened)
-        add<TRACE>(sum, W_PAWN_THREAT, color, count_of(b.pawn_attacks[color] & threatened));
+        add<TRACE>(sum, W_PAWN_THREAT, color, count_of<POPCNT>(b.pawn_attacks[color] & threatened));
 
-    // The king: its square, and the pawns on its file and those beside,
-    // its own in front of it and the enemy's coming.
+    // The king's square (its pawns are with the pawns' terms).
     int king = b.king_square[color];
-    if (king < 0) return;
-    add<TRACE>(sum, W_PIECE_SQUARE + KING * 64 + table_index(color, king), color, 1);
+    if (king >= 0) add<TRACE>(sum, W_PIECE_SQUARE + KING * 64 + table_index(color, king), color, 1);
+}
+
+// The pawns on the king's file and those beside, its own in front of it
+// and the enemy's coming.
+template <bool TRACE>
+static inline __attribute__((always_inline)) void eval_king_pawns(eval_sum &sum, const board_masks &b, int color,
+                                                                  int king) {
+    const int enemy = color ^ 1;
     uint64_t ahead = geometry.rows_ahead[color][row_of(king)];
     int king_column = column_of(king);
     for (int column = king_column - 1; column <= king_column + 1; ++column) {
@@ -189,12 +242,15 @@ static inline __attribute__((always_inline)) void eval_pieces(eval_sum &sum, con
     }
 }
 
-// A colour's pawns: squares and structure, and passed pawns by their rank,
-// their path and the kings' distances from the square in front.
+// A colour's pawns, the terms that depend on the pawns alone: their
+// squares, their structure, passed pawns by their rank. Returns the passed
+// pawns.
 template <bool TRACE>
-static inline __attribute__((always_inline)) void eval_pawns(eval_sum &sum, const board_masks &b, int color) {
+static inline __attribute__((always_inline)) uint64_t eval_pawn_structure(eval_sum &sum, const board_masks &b,
+                                                                          int color) {
     const int enemy = color ^ 1;
     const uint64_t own = b.pieces[color][PAWN], theirs = b.pieces[enemy][PAWN];
+    uint64_t passed = 0;
     for (uint64_t squares = own; squares != 0; squares &= squares - 1) {
         int sq = lowest_square(squares);
         int rank = relative_rank(color, sq), column = column_of(sq);
@@ -211,17 +267,96 @@ static inline __attribute__((always_inline)) void eval_pawns(eval_sum &sum, cons
         if ((b.pawn_attacks[color] & square_bit(sq)) || beside) add<TRACE>(sum, W_CONNECTED_PAWN + rank, color, 1);
         if ((theirs & geometry.ahead_on_three_files[color][sq]) == 0) {
             add<TRACE>(sum, W_PASSED_PAWN + rank, color, 1);
-            if ((b.occupied & geometry.ahead_on_file[color][sq]) == 0) add<TRACE>(sum, W_PASSED_FREE + rank, color, 1);
-            if (b.king_square[color] >= 0)
-                add<TRACE>(sum, W_PASSED_OWN_KING + rank, color, distance(b.king_square[color], stop));
-            if (b.king_square[enemy] >= 0)
-                add<TRACE>(sum, W_PASSED_ENEMY_KING + rank, color, distance(b.king_square[enemy], stop));
+            passed |= square_bit(sq);
         }
+    }
+    return passed;
+}
+
+// A colour's passed pawns, the terms that depend on the other pieces too:
+// their path, and the kings' distances from the square in front.
+template <bool TRACE>
+static inline __attribute__((always_inline)) void eval_passed_pawns(eval_sum &sum, const board_masks &b, int color,
+                                                                    uint64_t passed) {
+    const int enemy = color ^ 1;
+    for (uint64_t squares = passed; squares != 0; squares &= squares - 1) {
+        int sq = lowest_square(squares);
+        int rank = relative_rank(color, sq);
+        int stop = color == WHITE ? sq - 8 : sq + 8;
+        if ((b.occupied & geometry.ahead_on_file[color][sq]) == 0) add<TRACE>(sum, W_PASSED_FREE + rank, color, 1);
+        if (b.king_square[color] >= 0)
+            add<TRACE>(sum, W_PASSED_OWN_KING + rank, color, distance(b.king_square[color], stop));
+        if (b.king_square[enemy] >= 0)
+            add<TRACE>(sum, W_PASSED_ENEMY_KING + rank, color, distance(b.king_square[enemy], stop));
     }
 }
 
+// The pawn cache: both colours' pawn-alone terms, summed, the passed pawns,
+// and the kings' pawn terms, for each pawn structure met, keyed exactly by
+// the two pawn masks (so a hit gives what a recount would). The search
+// meets the same few structures over and over. An empty entry is the
+// structure without pawns, whose terms are indeed zero. The search thread alone evaluates; a second
+// search thread would want a cache of its own.
+struct strong_pawn_entry {
+    uint64_t pawns[2];
+    uint64_t passed;  // both colours' passed pawns
+    int mg, eg;
+    // [colour]: the king's pawn terms for the king's square last met with
+    // this structure (the square plus 1; 0: none yet).
+    int king_key[2];
+    int king_mg[2], king_eg[2];
+};
+constexpr int STRONG_PAWN_CACHE_BITS = 12;
+static strong_pawn_entry strong_pawn_cache[1 << STRONG_PAWN_CACHE_BITS];
+
 template <bool TRACE>
-static int evaluate_position(int *count, int *phase_out) {
+static inline __attribute__((always_inline)) void eval_pawns(eval_sum &sum, const board_masks &b) {
+    uint64_t passed[2];
+    if (TRACE) {
+        // The tuner reads every count: no cache.
+        passed[WHITE] = eval_pawn_structure<TRACE>(sum, b, WHITE);
+        passed[BLACK] = eval_pawn_structure<TRACE>(sum, b, BLACK);
+        for (int color = 0; color < 2; ++color)
+            if (b.king_square[color] >= 0) eval_king_pawns<TRACE>(sum, b, color, b.king_square[color]);
+    } else {
+        const uint64_t white = b.pieces[WHITE][PAWN], black = b.pieces[BLACK][PAWN];
+        uint64_t mixed = (white ^ (black * 0x9E3779B97F4A7C15ULL)) * 0xD6E8FEB86659FD93ULL;
+        strong_pawn_entry &entry = strong_pawn_cache[mixed >> (64 - STRONG_PAWN_CACHE_BITS)];
+        if (entry.pawns[WHITE] != white || entry.pawns[BLACK] != black) {
+            eval_sum pawns{0, 0, nullptr};
+            entry.passed = eval_pawn_structure<false>(pawns, b, WHITE) | eval_pawn_structure<false>(pawns, b, BLACK);
+            entry.pawns[WHITE] = white;
+            entry.pawns[BLACK] = black;
+            entry.mg = pawns.mg;
+            entry.eg = pawns.eg;
+            entry.king_key[WHITE] = entry.king_key[BLACK] = 0;
+        }
+        sum.mg += entry.mg;
+        sum.eg += entry.eg;
+        passed[WHITE] = entry.passed & white;
+        passed[BLACK] = entry.passed & black;
+        // The kings' pawns, kept for the king's last square: kings move
+        // less often than the other pieces.
+        for (int color = 0; color < 2; ++color) {
+            int king = b.king_square[color];
+            if (king < 0) continue;
+            if (entry.king_key[color] != king + 1) {
+                eval_sum shelter{0, 0, nullptr};
+                eval_king_pawns<false>(shelter, b, color, king);
+                entry.king_key[color] = king + 1;
+                entry.king_mg[color] = shelter.mg;
+                entry.king_eg[color] = shelter.eg;
+            }
+            sum.mg += entry.king_mg[color];
+            sum.eg += entry.king_eg[color];
+        }
+    }
+    eval_passed_pawns<TRACE>(sum, b, WHITE, passed[WHITE]);
+    eval_passed_pawns<TRACE>(sum, b, BLACK, passed[BLACK]);
+}
+
+template <bool TRACE, bool POPCNT>
+static inline __attribute__((always_inline)) int evaluate_position(int *count, int *phase_out) {
     // 1. Each colour's pieces of each kind, from the masks the board keeps.
     board_masks b;
     b.by_color[WHITE] = color_squares[WHITE];
@@ -232,7 +367,7 @@ static int evaluate_position(int *count, int *phase_out) {
         uint64_t squares = piece_squares[piece];
         for (int color = 0; color < 2; ++color) {
             b.pieces[color][piece] = squares & b.by_color[color];
-            b.counts[color][piece] = count_of(b.pieces[color][piece]);
+            b.counts[color][piece] = count_of<POPCNT>(b.pieces[color][piece]);
             phase += PHASE_OF_PIECE[piece] * b.counts[color][piece];
         }
     }
@@ -244,13 +379,12 @@ static int evaluate_position(int *count, int *phase_out) {
 
     // 2. The terms, from White's point of view.
     eval_sum sum{0, 0, count};
-    eval_material<TRACE>(sum, b);
+    eval_material_cached<TRACE>(sum, b);
     // Each colour's terms inlined on their own, so that the colour's tests
     // fold away.
-    eval_pieces<TRACE>(sum, b, WHITE);
-    eval_pieces<TRACE>(sum, b, BLACK);
-    eval_pawns<TRACE>(sum, b, WHITE);
-    eval_pawns<TRACE>(sum, b, BLACK);
+    eval_pieces<TRACE, POPCNT>(sum, b, WHITE);
+    eval_pieces<TRACE, POPCNT>(sum, b, BLACK);
+    eval_pawns<TRACE>(sum, b);
     add<TRACE>(sum, W_TEMPO, side_to_move, 1);
 
     // 3. Blended by the phase, bounded, for the side to move.
@@ -261,9 +395,22 @@ static int evaluate_position(int *count, int *phase_out) {
     return side_to_move == WHITE ? score : -score;
 }
 
-int strong_evaluate() { return evaluate_position<false>(nullptr, nullptr); }
+void reset_strong_eval_state() {
+    for (strong_pawn_entry &entry : strong_pawn_cache) entry = strong_pawn_entry{};
+    for (strong_material_entry &entry : strong_material_cache) entry = strong_material_entry{};
+}
+
+#if EVAL_POPCNT_COPY
+__attribute__((target("popcnt"))) static int evaluate_with_popcnt() { return evaluate_position<false, true>(nullptr, nullptr); }
+static int evaluate_without_popcnt() { return evaluate_position<false, false>(nullptr, nullptr); }
+static const bool has_popcnt = __builtin_cpu_supports("popcnt");
+
+int strong_evaluate() { return has_popcnt ? evaluate_with_popcnt() : evaluate_without_popcnt(); }
+#else
+int strong_evaluate() { return evaluate_position<false, false>(nullptr, nullptr); }
+#endif
 
 int strong_evaluate_traced(eval_trace &trace) {
     for (int &n : trace.count) n = 0;
-    return evaluate_position<true>(trace.count, &trace.phase);
+    return evaluate_position<true, false>(trace.count, &trace.phase);
 }

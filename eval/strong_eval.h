@@ -80,3 +80,6 @@ extern const std::array<score_pair, W_COUNT> strong_weights;
 int strong_evaluate();
 // The same score, and the counts behind it (White's point of view) into trace.
 int strong_evaluate_traced(eval_trace &trace);
+// Empties the pawn and material caches, as at program start (no score
+// depends on what they hold).
+void reset_strong_eval_state();

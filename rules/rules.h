@@ -324,22 +324,45 @@ void make_history_room(int keep_at_most);
 
 // The squares of a ray from sq up to and including its first occupied one.
 // Queen directions 0 to 3 point toward lower squares, 4 to 7 toward higher.
+// An empty ray stops at the board's corner, a8 or h1, from which it has no
+// squares: no branch to mispredict.
 static inline uint64_t ray_until_blocked(int dir, int sq, uint64_t occupied) {
     uint64_t ray = step_masks.ray[dir][sq], blockers = ray & occupied;
-    if (blockers == 0) return ray;
-    int nearest = dir < 4 ? highest_square(blockers) : lowest_square(blockers);
+    int nearest = dir < 4 ? highest_square(blockers | 1) : lowest_square(blockers | (uint64_t)1 << 63);
     return ray ^ step_masks.ray[dir][nearest];
 }
 
-// A bishop's / a rook's squares from sq (a queen's are both).
-static inline uint64_t diagonal_attacks(int sq, uint64_t occupied) {
+// A bishop's / a rook's squares from sq (a queen's are both), ray by ray:
+// what the lookups below are built from and checked against.
+static inline uint64_t diagonal_attacks_on_rays(int sq, uint64_t occupied) {
     return ray_until_blocked(0, sq, occupied) | ray_until_blocked(2, sq, occupied) |
            ray_until_blocked(5, sq, occupied) | ray_until_blocked(7, sq, occupied);
 }
 
-static inline uint64_t straight_attacks(int sq, uint64_t occupied) {
+static inline uint64_t straight_attacks_on_rays(int sq, uint64_t occupied) {
     return ray_until_blocked(1, sq, occupied) | ray_until_blocked(3, sq, occupied) |
            ray_until_blocked(4, sq, occupied) | ray_until_blocked(6, sq, occupied);
+}
+
+// The same squares in one look-up (slider_attacks.cpp): the squares that can
+// block a slider on sq, multiplied by the square's number, give in their top
+// bits a slot of the square's table that holds the attacks.
+struct slider_lookup {
+    uint64_t mask;  // the squares that can block: the rays without their last squares
+    uint64_t magic;
+    const uint64_t *attacks;
+    int shift;  // 64 minus the number of squares in mask
+};
+extern slider_lookup diagonal_lookup[64], straight_lookup[64];
+
+static inline uint64_t diagonal_attacks(int sq, uint64_t occupied) {
+    const slider_lookup &lookup = diagonal_lookup[sq];
+    return lookup.attacks[((occupied & lookup.mask) * lookup.magic) >> lookup.shift];
+}
+
+static inline uint64_t straight_attacks(int sq, uint64_t occupied) {
+    const slider_lookup &lookup = straight_lookup[sq];
+    return lookup.attacks[((occupied & lookup.mask) * lookup.magic) >> lookup.shift];
 }
 
 // The squares a colour's pawns capture on: White's toward row 0, each off

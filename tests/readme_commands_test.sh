@@ -145,6 +145,31 @@ show_manual() {  # PAGE WORD...
 }
 
 # make uci prints the path of the vorne-uci it built, which must answer uci.
+# The two searches' benchmarks side by side, as the README's Performance
+# section runs them: each search's own node count; under callgrind, the
+# strong one's count and an instruction total (its output file removed).
+bench_side_by_side() {  # LINE
+    need play || return 77
+    need_tree_build || return 77
+    local line=$1 strong
+    strong=$(cat tests/strong_bench_nodes.txt)
+    make uci >"$tmp/uci.out" 2>"$tmp/uci.err" </dev/null || { cat "$tmp/uci.err"; fail "make uci failed"; return 1; }
+    case $line in
+        *valgrind*)
+            command -v valgrind >/dev/null || { skip "valgrind is not installed"; return 77; }
+            eval "$line" >"$tmp/bench.out" 2>"$tmp/bench.err" </dev/null || { cat "$tmp/bench.err"; fail "exit status $?"; return 1; }
+            local pid
+            pid=$(sed -n 's/^==\([0-9]*\)==.*/\1/p' "$tmp/bench.err" | head -n 1)
+            [ -z "$pid" ] || rm -f "callgrind.out.$pid"
+            grep -qx "Nodes searched  : $strong" "$tmp/bench.out" || fail "not the strong benchmark's nodes: $(grep Nodes "$tmp/bench.out")" || return 1
+            grep -q 'I *refs: *[0-9,]*$' "$tmp/bench.err" || fail "no instruction count from callgrind" ;;
+        *)
+            eval "$line" >"$tmp/bench.out" 2>"$tmp/bench.err" </dev/null || { cat "$tmp/bench.err"; fail "exit status $?"; return 1; }
+            grep -qE "^436920 nodes [0-9]+ nps$" "$tmp/bench.out" && grep -qE "^$strong nodes [0-9]+ nps$" "$tmp/bench.out" ||
+                fail "not both benchmarks' node counts: $(cat "$tmp/bench.out")" ;;
+    esac
+}
+
 build_uci() {
     need play || return 77
     need_tree_build || return 77
@@ -627,6 +652,10 @@ entry 'strength/match.sh --engine build/release/vorne-uci --opponent stockfish -
 entry 'make xboard-match OPPONENT=fairymax GAMES=40 TC=0:20+0.2 PGN=fairymax.pgn' slow 'match_of_two fairymax'
 entry 'make xboard-match OPPONENT="phalanx -l- -n 30000" GAMES=40 TC=0:20+0.2 PGN=phalanx.pgn' slow \
     'match_interrupted "phalanx -l- -n 30000"'
+entry "for s in Classic Strong; do printf 'setoption name Search value %s\\nbench\\nquit\\n' \$s | build/release/vorne-uci | tail -1; done" quick \
+    'bench_side_by_side "$line"'
+entry "printf 'setoption name Search value Strong\\nbench\\nquit\\n' | valgrind --tool=callgrind build/release/vorne-uci" slow \
+    'bench_side_by_side "$line"'
 entry 'make compare' slow 'compare_once'
 entry 'perf/compare.sh' slow 'compare_in_shallow_clone'
 entry 'make pictures' gui 'make_pictures'

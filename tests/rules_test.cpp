@@ -219,6 +219,50 @@ INSTANTIATE_TEST_SUITE_P(
         refusal_case{"check_left_unanswered", START_FEN, "e2e4 f7f6 d1h5", "a7a6"}),
     [](const ::testing::TestParamInfo<refusal_case> &param) { return std::string(param.param.name); });
 
+// A slider's squares, walked step by step on rows and columns.
+static uint64_t walked_attacks(int sq, uint64_t occupied, bool diagonal) {
+    static const int diagonal_steps[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    static const int straight_steps[4][2] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
+    const int(*steps)[2] = diagonal ? diagonal_steps : straight_steps;
+    uint64_t squares = 0;
+    for (int d = 0; d < 4; ++d)
+        for (int row = sq / 8 + steps[d][0], col = sq % 8 + steps[d][1]; row >= 0 && row < 8 && col >= 0 && col < 8;
+             row += steps[d][0], col += steps[d][1]) {
+            squares |= (uint64_t)1 << (8 * row + col);
+            if (occupied >> (8 * row + col) & 1) break;
+        }
+    return squares;
+}
+
+// The one-look-up attacks and the ray-by-ray ones agree with a walk, for
+// every square and every arrangement of the squares that can block a slider
+// there (a multiplier that mapped two of them to one slot would show), with
+// random pieces on the other squares.
+TEST(SliderAttacks, LookupsAndRaysAgreeWithAWalk) {
+    uint64_t state = 0x9E3779B97F4A7C15ULL;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int sq = 0; sq < 64; ++sq)
+        for (bool diagonal : {true, false}) {
+            const uint64_t mask = diagonal ? diagonal_lookup[sq].mask : straight_lookup[sq].mask;
+            ASSERT_EQ(mask & ~walked_attacks(sq, 0, diagonal), 0u) << square_text(sq);
+            uint64_t subset = 0;
+            do {
+                uint64_t occupied = subset | (next() & ~mask);
+                SCOPED_TRACE(square_text(sq) + " over " + std::to_string(occupied));
+                uint64_t expected = walked_attacks(sq, occupied, diagonal);
+                ASSERT_EQ(diagonal ? diagonal_attacks(sq, occupied) : straight_attacks(sq, occupied), expected);
+                ASSERT_EQ(diagonal ? diagonal_attacks_on_rays(sq, occupied) : straight_attacks_on_rays(sq, occupied),
+                          expected);
+                subset = (subset - mask) & mask;
+            } while (subset);
+        }
+}
+
 TEST_F(Rules, SquareAttackedIgnoresTheTargetAndPawnsDoNotWrap) {
     struct attack_case {
         const char *fen;

@@ -72,6 +72,28 @@ TEST(StrongEval, TraceTimesWeightsIsTheScore) {
     }
 }
 
+// The pawn cache keeps what depends on the pawns (and, for the pawns about
+// a king, on its square): positions with the same pawns but other pieces,
+// kings and free paths for the passed pawns, each scored after the others
+// (so from the cache), score as the trace, which counts everything afresh.
+TEST(StrongEval, CachedPawnTermsScoreAsARecount) {
+    const char *const same_pawns[] = {
+        "4k3/p4p2/8/1P1P4/8/8/5PP1/4K3 w - - 0 1",
+        "8/p4p2/3k4/1P1P4/8/8/5PP1/6K1 b - - 0 1",
+        "3rk3/p4p2/8/1P1P4/8/8/5PP1/1R2K3 w - - 0 1",
+        "1n2k3/p4p2/1N6/1P1P4/8/8/5PP1/4K3 b - - 0 1",
+        "4k3/p4p2/8/1P1P4/8/8/5PP1/4K3 w - - 0 1",
+    };
+    tuning_set set;
+    const weight_vector weights = compiled_weights();
+    for (int round = 0; round < 2; ++round)
+        for (const char *fen : same_pawns) {
+            ASSERT_TRUE(add_position(set, fen, 0.5)) << fen;
+            int white_view = side_to_move == WHITE ? strong_evaluate() : -strong_evaluate();
+            EXPECT_NEAR(linear_eval(set, set.result.size() - 1, weights), white_view, 1.0) << fen;
+        }
+}
+
 // Which imbalance counts a position sets, from White's side.
 struct imbalance_case {
     const char *fen;

@@ -2,6 +2,9 @@
 // material (most valuable victim first, cheapest attacker first), the two
 // killers of the ply, the counter move, the other quiet moves by history,
 // and captures that lose material last.
+#include <cassert>
+#include <climits>
+
 #include "strong_internal.h"
 
 void score_moves(strong_search &s, int ply, gen_entry *moves, int count) {
@@ -33,12 +36,18 @@ void score_moves(strong_search &s, int ply, gen_entry *moves, int count) {
 }
 
 void sort_moves(gen_entry *moves, int first, int count) {
+    // The entry before first, already handed out, scores more than any for
+    // the while: the inner loop needs no test of where the list starts.
+    assert(first > 0);
+    const int saved_score = moves[first - 1].score;
+    moves[first - 1].score = INT_MAX;
     for (int i = first + 1; i < count; ++i) {
         gen_entry entry = moves[i];
         int j = i;
-        for (; j > first && moves[j - 1].score < entry.score; --j) moves[j] = moves[j - 1];
+        for (; moves[j - 1].score < entry.score; --j) moves[j] = moves[j - 1];
         moves[j] = entry;
     }
+    moves[first - 1].score = saved_score;
 }
 
 // How many entries are picked one by one before the rest are sorted: most
@@ -103,9 +112,13 @@ int next_move(move_order &order, strong_search &s, int ply, int i) {
 }
 
 void pick_move(gen_entry *moves, int first, int count) {
-    int best = first;
-    for (int i = first + 1; i < count; ++i)
-        if (moves[i].score > moves[best].score) best = i;
+    int best = first, best_score = moves[first].score;
+    for (int i = first + 1; i < count; ++i) {
+        // Without a branch: which entry is best is hard to guess.
+        bool better = moves[i].score > best_score;
+        best = better ? i : best;
+        best_score = better ? moves[i].score : best_score;
+    }
     gen_entry chosen = moves[best];
     moves[best] = moves[first];
     moves[first] = chosen;

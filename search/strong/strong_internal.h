@@ -58,7 +58,8 @@ bool gives_check(const check_squares &checks, int move);
 // punishes the quiet moves tried before it.
 void score_moves(strong_search &s, int ply, gen_entry *moves, int count);
 void pick_move(gen_entry *moves, int first, int count);
-// Sorts entries first .. count - 1 by score, best first.
+// Sorts entries first .. count - 1 by score, best first, equal scores in
+// their order; first > 0 (the entry before it is borrowed for the while).
 void sort_moves(gen_entry *moves, int first, int count);
 // The move loop's order: the table's move first, if it is in the list
 // (nothing else scored before it is searched); then the rest by score, the

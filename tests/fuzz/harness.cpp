@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "eval/strong_eval.h"
 #include "console/console.h"
 #include "rules/rules.h"
 #include "search/search.h"
@@ -15,6 +16,7 @@
 void reset_engine_state() {
     reset_rules_state();
     reset_eval_state();
+    reset_strong_eval_state();
     reset_search_state();
     reset_console_state();
     reset_uci_state();
