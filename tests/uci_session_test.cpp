@@ -99,7 +99,9 @@ TEST(UciSession, IsreadyBehindAGoIsAnsweredOnceItsSearchBegins) {
                   "option name Log File type string default <empty>\n"
                   "option name Search type combo default Strong var Strong var Classic\n"
                   "option name Hash type spin default 16 min 1 max 1024\n"
-                  "option name Clear Hash type button\n");
+                  "option name Clear Hash type button\n"
+                  "option name Ponder type check default false\n"
+                  "option name UCI_ShowWDL type check default false\n");
         EXPECT_EQ(lines_before(engine, "readyok"), "");
         EXPECT_EQ(lines_before(engine, "bestmove "), "");
     }

@@ -32,7 +32,16 @@ static void uci_identify() {
     uci_write("option name Search type combo default Strong var Strong var Classic");
     uci_write("option name Hash type spin default %d min 1 max %d", DEFAULT_HASH_MB, MAX_HASH_MB);
     uci_write("option name Clear Hash type button");
+    uci_write("option name Ponder type check default false");
+    uci_write("option name UCI_ShowWDL type check default false");
     uci_write("uciok");
+}
+
+// A check option's value, true or false in any case: 1 / 0, or -1 for none.
+static int check_value(const char *value, size_t length) {
+    if (value && names_equal(value, length, "true")) return 1;
+    if (value && names_equal(value, length, "false")) return 0;
+    return -1;
 }
 
 // "setoption name NAME [value VALUE]": the name runs up to "value", the value
@@ -87,6 +96,14 @@ static void uci_setoption(const char *cursor) {
         hash_mb = mb;
     } else if (names_equal(name, name_length, "Clear Hash")) {
         table_clear(uci_table);
+    } else if (names_equal(name, name_length, "Ponder") || names_equal(name, name_length, "UCI_ShowWDL")) {
+        bool ponder = names_equal(name, name_length, "Ponder");
+        int on = check_value(value, value_length);
+        if (on < 0) {
+            uci_write("info string %s is true or false; unchanged", ponder ? "Ponder" : "UCI_ShowWDL");
+            return;
+        }
+        (ponder ? ponder_offered : show_wdl) = on;
     } else if (names_equal(name, name_length, "Log File")) {
         bool empty = value_length == 0 || (value_length == 7 && strncmp(value, "<empty>", 7) == 0);
         if (value_length >= LOG_PATH_SIZE) {

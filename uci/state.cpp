@@ -9,13 +9,14 @@ search_choice chosen_search = SEARCH_STRONG;
 strong_search uci_strong_search;
 transposition_table uci_table;
 int hash_mb = DEFAULT_HASH_MB;
+int ponder_offered, show_wdl;
 int uci_debug;
 char log_path[LOG_PATH_SIZE];
 FILE *log_file;
 int log_file_allowed = 1;
 uci_search_hooks search_hooks;
 void (*line_written_hook)(const char *line);
-int reported_depth, reported_line_move;
+int reported_depth, reported_line_move, reported_ponder_move;
 char stream_line[UCI_LINE_SIZE];
 
 void reset_uci_state() {
@@ -24,13 +25,14 @@ void reset_uci_state() {
     table_free(uci_table);
     memset(&uci_strong_search, 0, sizeof uci_strong_search);
     hash_mb = DEFAULT_HASH_MB;
+    ponder_offered = show_wdl = 0;
     uci_debug = 0;
     memset(log_path, 0, sizeof log_path);
     open_log();  // closes any log
     log_file_allowed = 1;
     line_written_hook = nullptr;
     search_hooks = uci_search_hooks{};
-    reported_depth = reported_line_move = 0;
+    reported_depth = reported_line_move = reported_ponder_move = 0;
     memset(stream_line, 0, sizeof stream_line);
     reset_session_state();
 }

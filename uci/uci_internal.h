@@ -13,13 +13,17 @@ extern search_choice chosen_search;  // "Search": Strong or Classic
 extern strong_search uci_strong_search;
 extern transposition_table uci_table;
 extern int hash_mb;
+extern int ponder_offered;   // "Ponder": bestmove names the move to ponder on
+extern int show_wdl;         // "UCI_ShowWDL": the strong search's info lines carry wdl
+extern int ponder_offered;  // "Ponder": bestmove names the move to ponder on
+extern int show_wdl;        // "UCI_ShowWDL": the strong search's info lines carry wdl
 extern int uci_debug;                 // "debug on": the time plan of each search as info strings
 extern char log_path[LOG_PATH_SIZE];  // empty: no log
 extern FILE *log_file;
 
-// The last depth that go's reporter wrote and the first move of its line
-// (0: none yet), for the line written before bestmove.
-extern int reported_depth, reported_line_move;
+// The last depth that go's reporter wrote and the first two moves of its
+// line (0: none yet), for the line written before bestmove and its ponder move.
+extern int reported_depth, reported_line_move, reported_ponder_move;
 // The line that run_uci_stream reads into.
 extern char stream_line[UCI_LINE_SIZE];
 
