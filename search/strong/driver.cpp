@@ -152,10 +152,9 @@ search_result strong_best_move(strong_search &s, const search_limits &limits, se
             if (reporter) reporter(report_of(s, 1, s.root_score, s.root_line, 1));
         }
     }
-    if (wanted > 1) {
-        int allowed = allowed_root_moves(s);
-        if (wanted > allowed) wanted = allowed > 0 ? allowed : 1;
-    }
+    // With no move at all (mate, stalemate) one line says so.
+    int allowed = wanted > 1 || reported > 1 ? allowed_root_moves(s) : 1;
+    if (wanted > allowed) wanted = allowed > 0 ? allowed : 1;
     root_pv_line next[MAX_MULTI_PV];
 
     int score = 0, stable_iterations = 0, last_move = 0;
@@ -169,7 +168,8 @@ search_result strong_best_move(strong_search &s, const search_limits &limits, se
         }
         s.iteration_depth = depth;
         int value = 0;
-        if (wanted == 1) {
+        const bool single = (wanted == 1 && reported == 1) || allowed == 0;
+        if (single) {
             // 1. Aspiration: a window around the last score, widened on
             // the side where the search fails, until the score falls inside.
             value = search_root(s, depth, score, true);
@@ -193,10 +193,10 @@ search_result strong_best_move(strong_search &s, const search_limits &limits, se
         }
         int previous_score = score;
         score = value;
-        if (reporter && wanted == 1) {
+        if (reporter && single) {
             reporter(report_of(s, depth, score, s.pv[0], s.pv_length[0]));
         } else if (reporter) {
-            for (int k = 0; k < (reported > 1 ? wanted : 1); ++k) {
+            for (int k = 0; k < (reported > 1 ? s.line_count : 1); ++k) {
                 const root_pv_line &line = s.lines[k];
                 search_report report = report_of(s, depth, line.score, line.moves, line.length);
                 if (reported > 1) {
@@ -212,7 +212,7 @@ search_result strong_best_move(strong_search &s, const search_limits &limits, se
         if (depth == last_depth) break;
         int mate_plies = MATE_SCORE - (score < 0 ? -score : score);
         if (mate_plies < STRONG_MAX_PLY && depth >= mate_plies + 2) break;
-        int move = wanted > 1 ? s.lines[0].moves[0] : s.pv_length[0] > 0 ? s.pv[0][0] : 0;
+        int move = !single ? s.lines[0].moves[0] : s.pv_length[0] > 0 ? s.pv[0][0] : 0;
         stable_iterations = move == last_move ? stable_iterations + 1 : 0;
         last_move = move;
         if (limits.soft_time_ms >= 0) {
