@@ -52,16 +52,23 @@ static void write_info(const search_report &report, long long nodes, int elapsed
         snprintf(score + used, sizeof score - used, " wdl %d %d %d", wdl[0], wdl[1], wdl[2]);
     }
     line_text(report.line, report.line_length, line, sizeof line);
-    uci_write("info depth %d score %s nodes %lld nps %lld time %d%s%s", report.depth, score, nodes,
-              nodes_per_second(nodes, elapsed_ms), reported_ms(elapsed_ms), report.line_length > 0 ? " pv" : "",
-              line);
+    if (report.multipv > 0)
+        uci_write("info depth %d seldepth %d multipv %d score %s nodes %lld nps %lld time %d%s%s", report.depth,
+                  report.seldepth, report.multipv, score, nodes, nodes_per_second(nodes, elapsed_ms),
+                  reported_ms(elapsed_ms), report.line_length > 0 ? " pv" : "", line);
+    else
+        uci_write("info depth %d score %s nodes %lld nps %lld time %d%s%s", report.depth, score, nodes,
+                  nodes_per_second(nodes, elapsed_ms), reported_ms(elapsed_ms), report.line_length > 0 ? " pv" : "",
+                  line);
 }
 
 // The reporter: one info line per completed depth.
 static void report_uci_line(const search_report &report) {
     reported_depth = report.depth;
-    reported_line_move = report.line_length > 0 ? report.line[0] : 0;
-    reported_ponder_move = report.line_length > 1 ? report.line[1] : 0;
+    if (report.multipv <= 1) {
+        reported_line_move = report.line_length > 0 ? report.line[0] : 0;
+        reported_ponder_move = report.line_length > 1 ? report.line[1] : 0;
+    }
     write_info(report, report.nodes, report.elapsed_ms);
 }
 
@@ -199,6 +206,9 @@ void uci_go(const char *cursor) {
     parse_go(cursor, &go, legal, legal_count);
     bool strong = chosen_search == SEARCH_STRONG;
     if (strong && !ensure_table()) uci_write("info string go: no memory for the table; searching without it");
+    if (strong && !level_seeded) seed_level();
+    if (!strong && (uci_strong_search.multi_pv > 1 || limit_strength))
+        uci_write("info string go: MultiPV and UCI_LimitStrength are the strong search's; Classic plays one line at full strength");
     search_limits limits = strong ? plan_strong_search(go) : plan_search(go);
     search_kind kind = go.ponder ? PONDERS : go.infinite ? WAITS_FOR_STOP : has_own_limit(go) ? ENDS_BY_ITSELF : UNLIMITED;
     if (uci_debug)

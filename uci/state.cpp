@@ -1,5 +1,6 @@
 // Every variable of the UCI front end, and the reset that puts them back to
 // their state at program start.
+#include <chrono>
 #include <cstring>
 
 #include "uci_internal.h"
@@ -10,6 +11,7 @@ strong_search uci_strong_search;
 transposition_table uci_table;
 int hash_mb = DEFAULT_HASH_MB;
 int ponder_offered, show_wdl;
+int limit_strength, uci_elo = DEFAULT_LEVEL_ELO, level_seed, level_seeded;
 int uci_debug;
 char log_path[LOG_PATH_SIZE];
 FILE *log_file;
@@ -26,6 +28,8 @@ void reset_uci_state() {
     memset(&uci_strong_search, 0, sizeof uci_strong_search);
     hash_mb = DEFAULT_HASH_MB;
     ponder_offered = show_wdl = 0;
+    limit_strength = level_seed = level_seeded = 0;
+    uci_elo = DEFAULT_LEVEL_ELO;
     uci_debug = 0;
     memset(log_path, 0, sizeof log_path);
     open_log();  // closes any log
@@ -47,4 +51,17 @@ int ensure_table() {
     }
     uci_strong_search.table = &uci_table;
     return 1;
+}
+
+void seed_level() {
+    uint64_t seed = (uint64_t)level_seed;
+    if (seed == 0) {
+        // The clock's nanoseconds and a count of the games: two engines
+        // started together still differ in the first.
+        static uint64_t games;
+        seed = (uint64_t)std::chrono::high_resolution_clock::now().time_since_epoch().count() ^ (++games << 48);
+        seed ^= (uint64_t)(uintptr_t)&seed;
+    }
+    strong_seed_level(uci_strong_search, seed);
+    level_seeded = 1;
 }
