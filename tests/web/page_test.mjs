@@ -85,6 +85,9 @@ async function setLevel(page, id) {
 
 async function setUp(page, fen) {
   await page.$eval('#fen-in', (input, text) => { input.value = text; }, fen);
+  // Scrolled to first: on a phone, a click that has to scroll the button
+  // into view can land before the scroll ends, and miss it.
+  await page.$eval('#set-fen', button => button.scrollIntoView({ block: 'center' }));
   await page.click('#set-fen');
 }
 
