@@ -25,6 +25,8 @@
 #                  games at TUNE_NODES nodes a move, in JOBS processes, into TUNE_DATA
 #   make tune      Texel's tuner on TUNE_DATA (TUNE_EPOCHS): the new weights
 #                  into $(BUILD)/tune/strong_weights.cpp, to copy over eval/'s
+#   make wdl-fit   UCI_ShowWDL's model fitted to TUNE_DATA's results (WDL_SAMPLE
+#                  positions searched at TUNE_NODES): the line for uci/wdl.cpp
 #   make install   both programs and their manual pages, under DESTDIR + PREFIX
 #   make uninstall what make install put there, and the folders it made
 #   make deb       the Debian package, into build/deb (the web page first, as
@@ -92,12 +94,13 @@ TUNE_DATA ?= $(BUILD)/tune/positions.txt
 TUNE_GAMES ?= 6000
 TUNE_NODES ?= 8000
 TUNE_EPOCHS ?= 3000
+WDL_SAMPLE ?= 30000
 # The builds that make test makes before it runs the suites.
 TEST_BUILDS ?= release sanitize tsan web
 # make serve's port; 0: any free one.
 PORT ?= 0
 
-.PHONY: run engine uci release sanitize tsan test quick fuzz match xboard-match ladder sprt wac compare pictures latency tune-data tune install uninstall deb web serve web-report clean
+.PHONY: run engine uci release sanitize tsan test quick fuzz match xboard-match ladder sprt wac compare pictures latency tune-data tune wdl-fit install uninstall deb web serve web-report clean
 
 # The engine alone, quietly; build/release is configured the first time only.
 engine:
@@ -229,6 +232,12 @@ tune:
 	@tools/build_engine.sh $(RELEASE) $(JOBS) tune
 	@mkdir -p $(BUILD)/tune
 	$(RELEASE)/tune/tune $(TUNE_DATA) $(TUNE_EPOCHS) > $(BUILD)/tune/strong_weights.cpp
+
+wdl-fit:
+	@$(NEED) play
+	@tools/build_engine.sh $(RELEASE) $(JOBS) wdl_fit
+	@test -s $(TUNE_DATA) || $(MAKE) --no-print-directory tune-data
+	$(RELEASE)/tune/wdl_fit $(TUNE_DATA) $(WDL_SAMPLE) $(TUNE_NODES)
 
 install:
 	@$(NEED) play

@@ -48,6 +48,10 @@ struct search_report {
     int elapsed_ms;     // since the search began, read after the iteration
     const int *line;    // the best line, line_length move codes
     int line_length;
+    // Several lines (the strong search's MultiPV): this one's rank from 1,
+    // and the deepest ply it reached; 0 for the single line.
+    int multipv = 0;
+    int seldepth = 0;
 };
 
 // Called after each completed iteration; may print, must not touch the search.

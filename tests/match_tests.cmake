@@ -10,8 +10,11 @@ if(VORNE_NODE AND NOT VORNE_SANITIZE)
   add_test(NAME match.faults COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/match_runner_test.sh ${CMAKE_BINARY_DIR})
   add_test(NAME match.vorne
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/match_vorne_test.sh $<TARGET_FILE:vorne-uci> ${CMAKE_BINARY_DIR})
-  set_tests_properties(match.faults match.vorne PROPERTIES
+  # Two weakened levels against each other, on the clock.
+  add_test(NAME match.levels
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/match_levels_test.sh $<TARGET_FILE:vorne-uci> ${CMAKE_BINARY_DIR})
+  set_tests_properties(match.faults match.vorne match.levels PROPERTIES
                        SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK match_packages)
-  # Alone, like the XBoard matches: its clocks are real.
-  set_tests_properties(match.vorne PROPERTIES LABELS slow RUN_SERIAL TRUE)
+  # Alone, like the XBoard matches: their clocks are real.
+  set_tests_properties(match.vorne match.levels PROPERTIES LABELS slow RUN_SERIAL TRUE)
 endif()

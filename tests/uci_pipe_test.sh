@@ -37,6 +37,12 @@ expect_line "option name Log File type string default <empty>"
 expect_line "option name Search type combo default Strong var Strong var Classic"
 expect_line "option name Hash type spin default 16 min 1 max 1024"
 expect_line "option name Clear Hash type button"
+expect_line "option name MultiPV type spin default 1 min 1 max 8"
+expect_line "option name UCI_LimitStrength type check default false"
+expect_line "option name UCI_Elo type spin default 1500 min 400 max 2400"
+expect_line "option name Seed type spin default 0 min 0 max 2147483647"
+expect_line "option name Ponder type check default false"
+expect_line "option name UCI_ShowWDL type check default false"
 expect_line uciok
 send isready
 expect_line readyok
@@ -93,7 +99,7 @@ first=$line
 expect_after_info "^bestmove $black_move\$"
 echo "ok   queued position and go: $first, then $line"
 
-# ponderhit ends a ponder search (no pondering is offered, but GUIs may ask).
+# ponderhit ends a ponder search, which plays the best move found while pondering.
 send "go ponder wtime 1000 btime 1000"
 expect_thinking
 send ponderhit

@@ -103,6 +103,12 @@ TEST(UciHandshake, UciListsItsOptionsAndIsreadyAnswers) {
               "option name Search type combo default Strong var Strong var Classic\n"
               "option name Hash type spin default 16 min 1 max 1024\n"
               "option name Clear Hash type button\n"
+              "option name MultiPV type spin default 1 min 1 max 8\n"
+              "option name UCI_LimitStrength type check default false\n"
+              "option name UCI_Elo type spin default 1500 min 400 max 2400\n"
+              "option name Seed type spin default 0 min 0 max 2147483647\n"
+              "option name Ponder type check default false\n"
+              "option name UCI_ShowWDL type check default false\n"
               "uciok\n"
               "readyok\n");
 }
@@ -136,6 +142,36 @@ TEST(UciOptions, MoveOverheadTakesNumbersInItsRangeOnly) {
             EXPECT_EQ(output, "");
     }
     EXPECT_EQ(run_uci("setoption name Threads value 2\n"), "info string unknown option 'Threads'; nothing changed\n");
+}
+
+// Ponder and UCI_ShowWDL take true or false in any case, and nothing else.
+TEST(UciOptions, CheckOptionsTakeTrueOrFalseOnly) {
+    const struct {
+        const char *line;
+        int ponder, wdl;  // after the line, from the defaults
+        bool message;
+    } cases[] = {
+        {"setoption name Ponder value true", 1, 0, false},
+        {"setoption name ponder value TRUE", 1, 0, false},
+        {"setoption name UCI_ShowWDL value true", 0, 1, false},
+        {"setoption name uci_showwdl value  True ", 0, 1, false},
+        {"setoption name UCI_ShowWDL value false", 0, 0, false},
+        {"setoption name Ponder value yes", 0, 0, true},
+        {"setoption name Ponder value 1", 0, 0, true},
+        {"setoption name Ponder", 0, 0, true},
+        {"setoption name UCI_ShowWDL value truer", 0, 0, true},
+        {"setoption name UCI ShowWDL value true", 0, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string output = run_uci(std::string(c.line) + "\n");
+        EXPECT_EQ(ponder_offered, c.ponder);
+        EXPECT_EQ(show_wdl, c.wdl);
+        if (c.message)
+            EXPECT_EQ(lines_of(output).size() == 1 && output.compare(0, 12, "info string ") == 0, true) << output;
+        else
+            EXPECT_EQ(output, "");
+    }
 }
 
 TEST(UciOptions, LogFileHoldsInputAndOutputUntilEmptied) {
@@ -343,6 +379,93 @@ TEST(UciGo, ScoresInCentipawnsAndMates) {
         uci_score_text(c.score, text, sizeof text);
         EXPECT_STREQ(text, c.text) << c.score;
     }
+}
+
+// With Ponder on, bestmove names the reply of the line it played, in both
+// searches; off, as in every GUI that does not ponder, the line is bare.
+TEST(UciGo, PonderNamesTheReplyOfTheLineOnlyWhenOn) {
+    for (const char *search : {"Strong", "Classic"}) {
+        SCOPED_TRACE(search);
+        std::string start = std::string("setoption name Search value ") + search + "\nposition startpos\n";
+        std::string off = run_uci(start + "go depth 5\n");
+        EXPECT_EQ(bestmove_of(off).find(' '), std::string::npos) << off;
+        std::string on = run_uci(start + "setoption name Ponder value true\ngo depth 5\n");
+        std::string scored = last_scored_line(on);
+        std::istringstream line(scored.substr(scored.find(" pv ") + 4));
+        std::string first, reply;
+        line >> first >> reply;
+        EXPECT_EQ(bestmove_of(on), first + " ponder " + reply);
+    }
+    // A mating move has no reply to ponder on.
+    std::string mate = run_uci("setoption name Ponder value true\nposition fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo depth 4\n");
+    EXPECT_EQ(bestmove_of(mate), "a1a8");
+}
+
+// UCI_ShowWDL: every scored info line of the strong search carries "wdl W D
+// L" right after its score, summing to 1000, a mate as a sure result; not
+// with the option off, nor with the classic search, whose scores the model
+// was not fitted to.
+TEST(UciGo, ShowWdlPutsChancesInEveryScoredLineOfTheStrongSearch) {
+    const std::string wdl_on = "setoption name UCI_ShowWDL value true\n";
+    const char *const positions[] = {
+        "position startpos\ngo depth 8\n",
+        "position fen r1bq1rk1/pppnbppp/4pn2/3p2B1/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 3 7\ngo nodes 30000\n",
+        "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo depth 4\n",
+        "position fen 7k/p4K2/8/8/8/8/8/R7 b - - 0 1\ngo depth 4\n",
+        "position fen 8/8/4k3/8/8/3QK3/8/8 w - - 0 1\ngo depth 6\n",
+    };
+    for (const char *position : positions) {
+        SCOPED_TRACE(position);
+        int scored = 0;
+        for (const std::string &line : lines_of(run_uci(wdl_on + position))) {
+            if (line.find(" score ") == std::string::npos) continue;
+            ++scored;
+            std::istringstream in(line.substr(line.find(" score ")));
+            std::string word, kind, value;
+            int win = -1, draw = -1, loss = -1;
+            in >> word >> kind >> value >> word >> win >> draw >> loss;
+            ASSERT_EQ(word, "wdl") << line;
+            EXPECT_TRUE(win >= 0 && draw >= 0 && loss >= 0 && win + draw + loss == 1000) << line;
+            if (kind == "mate") {
+                EXPECT_EQ(value[0] == '-' ? loss : win, 1000) << line;
+            }
+        }
+        EXPECT_GT(scored, 0);
+        EXPECT_EQ(run_uci(position).find(" wdl "), std::string::npos);
+        EXPECT_EQ(run_uci(wdl_on + classic(position)).find(" wdl "), std::string::npos);
+    }
+}
+
+// The chances per mille sum to 1000 and move with the score: the win chance
+// never falls and the loss chance never rises as the score grows, whatever
+// the material; an even score is as likely won as lost.
+TEST(UciWdl, ChancesSumTo1000AndAreMonotoneInTheScore) {
+    for (int material : {0, 5, 17, 40, 62, 78}) {
+        SCOPED_TRACE(material);
+        int previous[3] = {0, 0, 1000};
+        for (int score = -3000; score <= 3000; score += 7) {
+            int wdl[3];
+            score_wdl(score, material, wdl);
+            ASSERT_TRUE(wdl[0] >= 0 && wdl[1] >= 0 && wdl[2] >= 0) << score;
+            ASSERT_EQ(wdl[0] + wdl[1] + wdl[2], 1000) << score;
+            ASSERT_GE(wdl[0], previous[0]) << score;
+            ASSERT_LE(wdl[2], previous[2]) << score;
+            memcpy(previous, wdl, sizeof wdl);
+        }
+        int even[3];
+        score_wdl(0, material, even);
+        EXPECT_EQ(even[0], even[2]);
+        int won[3], lost[3];
+        score_wdl(3000, material, won);
+        score_wdl(-3000, material, lost);
+        EXPECT_GT(won[0], 950);
+        EXPECT_GT(lost[2], 950);
+    }
+    int wdl[3];
+    score_wdl(MATE_SCORE - 3, 78, wdl);
+    EXPECT_EQ(wdl[0], 1000);
+    score_wdl(-MATE_SCORE + 2, 78, wdl);
+    EXPECT_EQ(wdl[2], 1000);
 }
 
 TEST(UciGo, SearchmovesRestrictsTheRootAndReportsWhatIsNoMove) {

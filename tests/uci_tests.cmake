@@ -8,7 +8,11 @@ add_test(NAME uci.same_search
 # table resized between searches.
 add_test(NAME uci.strong_search
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/strong_search_test.sh $<TARGET_FILE:vorne-uci>)
-set_tests_properties(uci.pipe uci.same_search uci.strong_search PROPERTIES TIMEOUT 600)
+# MultiPV and the weakened levels: the options' ranges, the lines, Seed's
+# games, and the mate-in-one rule.
+add_test(NAME uci.levels
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/levels_test.sh $<TARGET_FILE:vorne-uci>)
+set_tests_properties(uci.pipe uci.same_search uci.strong_search uci.levels PROPERTIES TIMEOUT 600)
 # The ThreadSanitizer build runs the tests labelled "threads".
 set_tests_properties(uci.pipe PROPERTIES LABELS threads ENVIRONMENT TSAN_OPTIONS=halt_on_error=1)
 # The report of how vorne-uci spent its clock, which matches print.

@@ -32,7 +32,21 @@ static void uci_identify() {
     uci_write("option name Search type combo default Strong var Strong var Classic");
     uci_write("option name Hash type spin default %d min 1 max %d", DEFAULT_HASH_MB, MAX_HASH_MB);
     uci_write("option name Clear Hash type button");
+    uci_write("option name MultiPV type spin default 1 min 1 max %d", MAX_MULTI_PV);
+    uci_write("option name UCI_LimitStrength type check default false");
+    uci_write("option name UCI_Elo type spin default %d min %d max %d", DEFAULT_LEVEL_ELO, MIN_LEVEL_ELO,
+              MAX_LEVEL_ELO);
+    uci_write("option name Seed type spin default 0 min 0 max %d", INT_MAX);
+    uci_write("option name Ponder type check default false");
+    uci_write("option name UCI_ShowWDL type check default false");
     uci_write("uciok");
+}
+
+// A check option's value, true or false in any case: 1 / 0, or -1 for none.
+static int check_value(const char *value, size_t length) {
+    if (value && names_equal(value, length, "true")) return 1;
+    if (value && names_equal(value, length, "false")) return 0;
+    return -1;
 }
 
 // "setoption name NAME [value VALUE]": the name runs up to "value", the value
@@ -85,8 +99,48 @@ static void uci_setoption(const char *cursor) {
             return;
         }
         hash_mb = mb;
+    } else if (names_equal(name, name_length, "MultiPV")) {
+        int lines;
+        text_word number{value ? value : "", value_length};
+        if (!value || !word_number(number, &lines) || lines < 1 || lines > MAX_MULTI_PV) {
+            uci_write("info string MultiPV takes a number of lines from 1 to %d; unchanged", MAX_MULTI_PV);
+            return;
+        }
+        strong_set_multi_pv(uci_strong_search, lines);
+    } else if (names_equal(name, name_length, "UCI_LimitStrength")) {
+        if (value && (names_equal(value, value_length, "true") || names_equal(value, value_length, "false")))
+            limit_strength = names_equal(value, value_length, "true");
+        else
+            uci_write("info string UCI_LimitStrength is true or false; unchanged");
+        strong_set_level(uci_strong_search, limit_strength, uci_elo);
+    } else if (names_equal(name, name_length, "UCI_Elo")) {
+        int elo;
+        text_word number{value ? value : "", value_length};
+        if (!value || !word_number(number, &elo) || elo < MIN_LEVEL_ELO || elo > MAX_LEVEL_ELO) {
+            uci_write("info string UCI_Elo takes a rating from %d to %d; unchanged", MIN_LEVEL_ELO, MAX_LEVEL_ELO);
+            return;
+        }
+        uci_elo = elo;
+        strong_set_level(uci_strong_search, limit_strength, uci_elo);
+    } else if (names_equal(name, name_length, "Seed")) {
+        int seed;
+        text_word number{value ? value : "", value_length};
+        if (!value || !word_number(number, &seed) || seed < 0) {
+            uci_write("info string Seed takes a number from 0 (a new game each time) to %d; unchanged", INT_MAX);
+            return;
+        }
+        level_seed = seed;
+        seed_level();
     } else if (names_equal(name, name_length, "Clear Hash")) {
         table_clear(uci_table);
+    } else if (names_equal(name, name_length, "Ponder") || names_equal(name, name_length, "UCI_ShowWDL")) {
+        bool ponder = names_equal(name, name_length, "Ponder");
+        int on = check_value(value, value_length);
+        if (on < 0) {
+            uci_write("info string %s is true or false; unchanged", ponder ? "Ponder" : "UCI_ShowWDL");
+            return;
+        }
+        (ponder ? ponder_offered : show_wdl) = on;
     } else if (names_equal(name, name_length, "Log File")) {
         bool empty = value_length == 0 || (value_length == 7 && strncmp(value, "<empty>", 7) == 0);
         if (value_length >= LOG_PATH_SIZE) {
@@ -117,6 +171,7 @@ int uci_command(const char *line) {
     } else if (word_is(w, "ucinewgame")) {
         new_game();
         strong_new_game(uci_strong_search);
+        seed_level();
     } else if (word_is(w, "debug")) {
         text_word state;
         if (next_word(&cursor, &state) && (word_is(state, "on") || word_is(state, "off")))

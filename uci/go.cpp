@@ -42,18 +42,33 @@ static long long nodes_per_second(long long nodes, int elapsed_ms) { return node
 // One info line: depth, score, the search's figures so far, and the line
 // (none when it is empty, as in a mated position).
 static void write_info(const search_report &report, long long nodes, int elapsed_ms) {
-    char score[32], line[PLY_LIMIT * 8];
+    char score[64], line[PLY_LIMIT * 8];
     uci_score_text(report.score, score, sizeof score);
+    // The chances are fitted to the strong search's scores alone.
+    if (show_wdl && chosen_search == SEARCH_STRONG) {
+        int wdl[3];
+        score_wdl(report.score, wdl_material(), wdl);
+        size_t used = strlen(score);
+        snprintf(score + used, sizeof score - used, " wdl %d %d %d", wdl[0], wdl[1], wdl[2]);
+    }
     line_text(report.line, report.line_length, line, sizeof line);
-    uci_write("info depth %d score %s nodes %lld nps %lld time %d%s%s", report.depth, score, nodes,
-              nodes_per_second(nodes, elapsed_ms), reported_ms(elapsed_ms), report.line_length > 0 ? " pv" : "",
-              line);
+    if (report.multipv > 0)
+        uci_write("info depth %d seldepth %d multipv %d score %s nodes %lld nps %lld time %d%s%s", report.depth,
+                  report.seldepth, report.multipv, score, nodes, nodes_per_second(nodes, elapsed_ms),
+                  reported_ms(elapsed_ms), report.line_length > 0 ? " pv" : "", line);
+    else
+        uci_write("info depth %d score %s nodes %lld nps %lld time %d%s%s", report.depth, score, nodes,
+                  nodes_per_second(nodes, elapsed_ms), reported_ms(elapsed_ms), report.line_length > 0 ? " pv" : "",
+                  line);
 }
 
 // The reporter: one info line per completed depth.
 static void report_uci_line(const search_report &report) {
     reported_depth = report.depth;
-    reported_line_move = report.line_length > 0 ? report.line[0] : 0;
+    if (report.multipv <= 1) {
+        reported_line_move = report.line_length > 0 ? report.line[0] : 0;
+        reported_ponder_move = report.line_length > 1 ? report.line[1] : 0;
+    }
     write_info(report, report.nodes, report.elapsed_ms);
 }
 
@@ -62,19 +77,25 @@ static void report_uci_line(const search_report &report) {
 // the totals; when the search was stopped after the root raised its score
 // in the unfinished depth, that depth's line and score; when the move is a
 // fallback (the search had chosen none), the move alone.
-static void report_totals(int move, const search_result &search) {
+// Returns the line's reply to the move, the move to ponder on (0: none).
+static int report_totals(int move, const search_result &search) {
     long long nodes = search.nodes;
     int elapsed_ms = reported_ms(search.elapsed_ms);
     long long nps = nodes_per_second(nodes, elapsed_ms);
     const search_report &root = search.root_line;
-    if (root.line_length > 0 && root.line[0] == move && root.depth > reported_depth)
+    if (root.line_length > 0 && root.line[0] == move && root.depth > reported_depth) {
         write_info(root, nodes, elapsed_ms);
-    else if (move != 0 && move != reported_line_move)
+        return root.line_length > 1 ? root.line[1] : 0;
+    }
+    int reply = move != 0 && move == reported_line_move ? reported_ponder_move : 0;
+    if (move != 0 && move != reported_line_move)
         uci_write("info depth %d nodes %lld nps %lld time %d pv %s", reported_depth, nodes, nps, elapsed_ms,
                   move_to_text(move));
     else
         uci_write("info depth %d nodes %lld nps %lld time %d", reported_depth, nodes, nps, elapsed_ms);
+    return reply;
 }
+
 
 // Where the number after a keyword goes; none for other words.
 static int *number_field(go_request *go, const text_word &w) {
@@ -164,6 +185,16 @@ static bool has_own_limit(const go_request &go) {
            go.move_time_ms != NOT_GIVEN || go.time_ms[side_to_move] != NOT_GIVEN;
 }
 
+// Whether the reply is a legal move after the move (played at the root,
+// whose move list the rules keep, and taken back).
+static bool legal_reply(int move, int reply) {
+    if (move == 0 || reply == 0 || !play_move(move)) return false;
+    int replies[MAX_GENERATED_MOVES];
+    bool legal = contains(replies, legal_moves(replies), reply);
+    take_back_move();
+    return legal;
+}
+
 void uci_go(const char *cursor) {
     // A game longer than the history keeps only what the repetition count
     // reads, so that the search has room.
@@ -175,6 +206,9 @@ void uci_go(const char *cursor) {
     parse_go(cursor, &go, legal, legal_count);
     bool strong = chosen_search == SEARCH_STRONG;
     if (strong && !ensure_table()) uci_write("info string go: no memory for the table; searching without it");
+    if (strong && !level_seeded) seed_level();
+    if (!strong && (uci_strong_search.multi_pv > 1 || limit_strength))
+        uci_write("info string go: MultiPV and UCI_LimitStrength are the strong search's; Classic plays one line at full strength");
     search_limits limits = strong ? plan_strong_search(go) : plan_search(go);
     search_kind kind = go.ponder ? PONDERS : go.infinite ? WAITS_FOR_STOP : has_own_limit(go) ? ENDS_BY_ITSELF : UNLIMITED;
     if (uci_debug)
@@ -195,8 +229,14 @@ void uci_go(const char *cursor) {
     int allowed_count = go.search_move_count > 0 ? go.search_move_count : legal_count;
     if (!contains(allowed, allowed_count, move)) move = allowed_count > 0 ? allowed[0] : 0;
 
-    report_totals(move, search);
-    const char *move_text = move != 0 ? move_to_text(move) : "0000";
+    int reply = report_totals(move, search);
+    char move_text[32];
+    snprintf(move_text, sizeof move_text, "%s", move != 0 ? move_to_text(move) : "0000");
+    // With Ponder on, the GUI is told the reply to think on.
+    if (ponder_offered && legal_reply(move, reply)) {
+        size_t used = strlen(move_text);
+        snprintf(move_text + used, sizeof move_text - used, " ponder %s", move_to_text(reply));
+    }
     if (search_hooks.write_bestmove)
         search_hooks.write_bestmove(move_text);
     else

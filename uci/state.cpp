@@ -1,5 +1,6 @@
 // Every variable of the UCI front end, and the reset that puts them back to
 // their state at program start.
+#include <chrono>
 #include <cstring>
 
 #include "uci_internal.h"
@@ -9,13 +10,15 @@ search_choice chosen_search = SEARCH_STRONG;
 strong_search uci_strong_search;
 transposition_table uci_table;
 int hash_mb = DEFAULT_HASH_MB;
+int ponder_offered, show_wdl;
+int limit_strength, uci_elo = DEFAULT_LEVEL_ELO, level_seed, level_seeded;
 int uci_debug;
 char log_path[LOG_PATH_SIZE];
 FILE *log_file;
 int log_file_allowed = 1;
 uci_search_hooks search_hooks;
 void (*line_written_hook)(const char *line);
-int reported_depth, reported_line_move;
+int reported_depth, reported_line_move, reported_ponder_move;
 char stream_line[UCI_LINE_SIZE];
 
 void reset_uci_state() {
@@ -24,13 +27,16 @@ void reset_uci_state() {
     table_free(uci_table);
     memset(&uci_strong_search, 0, sizeof uci_strong_search);
     hash_mb = DEFAULT_HASH_MB;
+    ponder_offered = show_wdl = 0;
+    limit_strength = level_seed = level_seeded = 0;
+    uci_elo = DEFAULT_LEVEL_ELO;
     uci_debug = 0;
     memset(log_path, 0, sizeof log_path);
     open_log();  // closes any log
     log_file_allowed = 1;
     line_written_hook = nullptr;
     search_hooks = uci_search_hooks{};
-    reported_depth = reported_line_move = 0;
+    reported_depth = reported_line_move = reported_ponder_move = 0;
     memset(stream_line, 0, sizeof stream_line);
     reset_session_state();
 }
@@ -45,4 +51,17 @@ int ensure_table() {
     }
     uci_strong_search.table = &uci_table;
     return 1;
+}
+
+void seed_level() {
+    uint64_t seed = (uint64_t)level_seed;
+    if (seed == 0) {
+        // The clock's nanoseconds and a count of the games: two engines
+        // started together still differ in the first.
+        static uint64_t games;
+        seed = (uint64_t)std::chrono::high_resolution_clock::now().time_since_epoch().count() ^ (++games << 48);
+        seed ^= (uint64_t)(uintptr_t)&seed;
+    }
+    strong_seed_level(uci_strong_search, seed);
+    level_seeded = 1;
 }

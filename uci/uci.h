@@ -60,9 +60,16 @@ struct uci_search_hooks {
     void (*write_bestmove)(const char *move_text);
 };
 
+// The win and loss curves' centre and width in centipawns, each
+// [0] + [1] * material / 78 (the full set): see uci/wdl.cpp.
+struct wdl_model {
+    double centre_cp[2], width_cp[2];
+};
+
 // ---- State -----------------------------------------------------------------
 
 extern uci_search_hooks search_hooks;
+extern const wdl_model fitted_wdl;
 // 0 keeps the log closed whatever a command names: the fuzzers must not
 // write files, and the WebAssembly engine has none to write to.
 extern int log_file_allowed;
@@ -128,6 +135,15 @@ search_limits plan_strong_search(const go_request &go);
 // A score as GUIs read it: "cp N" in centipawns (VORNE's pawn is 110), or
 // "mate M" for the search's mate scores, M < 0 when VORNE is mated.
 void uci_score_text(int score, char *text, size_t size);
+
+// Material as the win-draw-loss model counts it on the board: pawn 1,
+// knight and bishop 3, rook 5, queen 9, both sides, at most 78.
+int wdl_material();
+// The model's win and loss chances (0 to 1) for a score in centipawns.
+void wdl_chances(const wdl_model &model, double score_cp, int material, double *win, double *loss);
+// A search score's win, draw and loss chances per mille (they sum to 1000),
+// with the fitted model; a mate is a sure win or loss.
+void score_wdl(int score, int material, int wdl[3]);
 
 // Puts every variable above, the session's included, back to its state at
 // program start.

@@ -1,5 +1,6 @@
 // Builds the page into OUT_DIR (default build/web): page.js and page.css
-// bundled by esbuild from web/page and its npm packages, with index.html,
+// bundled by esbuild from web/page and its npm packages (the levels'
+// measured ratings read from strength/levels.json), with index.html,
 // the icons and the web app manifest copied; then sw.js, the service
 // worker, with the list of the folder's files and their content hash. It
 // writes only its own files, so the engine's files in the same folder stay
@@ -23,8 +24,26 @@ const common = {
   logLevel: 'warning',
   absWorkingDir: web,
 };
+// The levels' measured ratings, from the calibration (strength/levels.json:
+// {"1200": {"rating", "error", "games"}, ...}); a level it has no entry for
+// is shown by its name alone.
+async function measuredRatings() {
+  let table = {};
+  try {
+    table = JSON.parse(await readFile(join(web, '..', 'strength', 'levels.json'), 'utf8'));
+  } catch (error) {
+    if (error.code !== 'ENOENT') throw error;
+  }
+  const ratings = {};
+  for (const [elo, entry] of Object.entries(table)) {
+    const { rating, error, games } = entry || {};
+    if ([rating, error, games].every(Number.isFinite)) ratings[elo] = { rating: Math.round(rating), error: Math.round(error), games };
+  }
+  return ratings;
+}
 await build({
   ...common,
+  define: { LEVEL_RATINGS: JSON.stringify(await measuredRatings()) },
   entryPoints: [join(web, 'page', 'main.js')],
   outfile: join(out, 'page.js'),
   format: 'esm',

@@ -68,7 +68,12 @@ static void record_line(strong_search &s, int ply, int move) {
     s.pv_length[ply] = s.pv_length[ply + 1] > ply + 1 ? s.pv_length[ply + 1] : ply + 1;
 }
 
+// A root move among searchmoves (if given) and not one of the lines this
+// depth has already found.
 static bool root_move_allowed(const strong_search &s, int move) {
+    for (int i = 0; i < s.excluded_count; ++i)
+        if (s.excluded[i] == move) return false;
+    if (s.root_filter_count == 0) return true;
     for (int i = 0; i < s.root_filter_count; ++i)
         if (s.root_filter[i] == move) return true;
     return false;
@@ -167,7 +172,8 @@ int strong_negamax(strong_search &s, int alpha, int beta, int depth, int ply, bo
     int count = generate_moves(order.moves, STRONG_MOVE_ROOM);
     if (count < 0) return in_check ? DRAW_SCORE : strong_evaluate();
     start_move_order(order, s, ply, count, table_move);
-    const bool filter = ply == 0 && s.root_filter_count > 0;
+    const bool filter = ply == 0 && (s.root_filter_count > 0 || s.excluded_count > 0);
+    const bool forgetful = s.level.active && (ply & 1) && !in_check;
     check_squares checks;
     find_check_squares(checks);
 
@@ -176,6 +182,8 @@ int strong_negamax(strong_search &s, int alpha, int beta, int depth, int ply, bo
     for (int i = 0; i < count; ++i) {
         int move = next_move(order, s, ply, i), rank = order.moves[i].score;
         if (filter && !root_move_allowed(s, move)) continue;
+        // A weakened level overlooks some of the opponent's replies.
+        if (forgetful && legal > 0 && level_forgets(s, move)) continue;
         const bool quiet = !is_tactical(move);
 
         // 9. Pruning of moves that are unlikely to matter, once a move has
@@ -236,7 +244,7 @@ int strong_negamax(strong_search &s, int alpha, int beta, int depth, int ply, bo
         if (score <= alpha) continue;
         best_move = move;
         record_line(s, ply, move);
-        if (ply == 0) {
+        if (ply == 0 && s.pv_index == 0) {
             s.root_move = move;
             s.root_score = score;
             s.root_depth = s.iteration_depth;
@@ -264,6 +272,7 @@ int strong_quiescence(strong_search &s, int alpha, int beta, int ply) {
     strong_count_node(s);
     if (s.stopped) return 0;
     s.pv_length[ply] = ply;
+    if (ply > s.seldepth) s.seldepth = ply;
     const int in_check = s.stack[ply].in_check;
     if (ply > 0 && is_repetition()) return DRAW_SCORE;
     if (ply >= STRONG_MAX_PLY - 1 || game_ply >= GAME_HISTORY_SIZE - 1) return in_check ? DRAW_SCORE : strong_evaluate();
@@ -297,8 +306,10 @@ int strong_quiescence(strong_search &s, int alpha, int beta, int ply) {
     check_squares checks;
     find_check_squares(checks);
     int best_move = 0, legal = 0;
+    const bool forgetful = s.level.active && (ply & 1) && !in_check;
     for (int i = 0; i < count; ++i) {
         int move = next_move(order, s, ply, i);
+        if (forgetful && level_forgets(s, move)) continue;
         if (!in_check) {
             // Captures that lose material are left out (they come last).
             if (order.moves[i].score < ORDER_GOOD_CAPTURE) break;

@@ -23,6 +23,12 @@ constexpr int MAX_HASH_MB = 1024;
 // The strong search's benchmark: the benchmark position to this depth, the
 // table cleared before each run.
 constexpr int STRONG_BENCH_DEPTH = 16;
+// At most this many best root lines (MultiPV).
+constexpr int MAX_MULTI_PV = 8;
+// The weakened levels (UCI_Elo): from MIN_LEVEL_ELO to MAX_LEVEL_ELO.
+constexpr int MIN_LEVEL_ELO = 400;
+constexpr int MAX_LEVEL_ELO = 2400;
+constexpr int DEFAULT_LEVEL_ELO = 1500;
 
 // ---- Types -----------------------------------------------------------------
 
@@ -57,6 +63,37 @@ struct ply_frame {
     int killers[2];
 };
 
+// One of several best root lines, as its iteration left it.
+struct root_pv_line {
+    int score, depth, seldepth, length;
+    int moves[STRONG_MAX_PLY];
+};
+
+// What a weakened level does (levels.cpp): how deep and how far it looks,
+// how often it forgets the opponent's replies, and how it chooses among
+// its best root moves.
+struct level_settings {
+    int depth;
+    int64_t nodes;
+    // Per mille of the opponent's replies left out of the search: quiet
+    // moves of a slider over three squares or more, other quiet moves, and
+    // captures.
+    int forget_far, forget_quiet, forget_capture;
+    int candidates;   // root lines searched to choose among
+    int margin;       // a candidate at most this far below the best
+    int temperature;  // how fast a worse candidate's chance falls, in score units
+    int guards_mate;  // never misses a mate in one, for itself or against itself
+};
+
+// A weakened search's state: off for full strength.
+struct level_state {
+    int active;
+    int elo;
+    level_settings settings;
+    uint64_t salt;  // which replies this game forgets
+    uint64_t rng;   // the choice among candidates
+};
+
 struct strong_search {
     transposition_table *table;  // shared; may be null
     // Move ordering: [side][from][to] history of quiet moves, and the reply
@@ -81,6 +118,16 @@ struct strong_search {
     int root_move, root_score, root_depth;
     int root_line[STRONG_MAX_PLY];
     int root_line_length;
+    // Several root lines: how many are wanted, and reported; while line k
+    // is searched the first k of this depth are left out at the root.
+    int multi_pv, reported_pv;
+    int pv_index;
+    int line_count;
+    root_pv_line lines[MAX_MULTI_PV];
+    int excluded[MAX_MULTI_PV];
+    int excluded_count;
+    int seldepth;
+    level_state level;
 };
 
 // ---- Functions -------------------------------------------------------------
@@ -90,6 +137,12 @@ struct strong_search {
 search_result strong_best_move(strong_search &search, const search_limits &limits, search_reporter reporter);
 // Forgets what earlier games taught: history, counter moves, the table.
 void strong_new_game(strong_search &search);
+// The number of best root lines searched and reported (1 to MAX_MULTI_PV).
+void strong_set_multi_pv(strong_search &search, int lines);
+// A weakened level (levels.cpp): elo from MIN_LEVEL_ELO to MAX_LEVEL_ELO,
+// or off (full strength, deterministic); a new game's seed, never 0.
+void strong_set_level(strong_search &search, int active, int elo);
+void strong_seed_level(strong_search &search, uint64_t seed);
 // The benchmark of the strong search: like run_bench_searches, with the
 // record cleared before each run.
 bench_result run_strong_bench(strong_search &search, search_reporter reporter);

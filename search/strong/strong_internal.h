@@ -79,5 +79,13 @@ uint64_t defended_squares(move_order &order);
 void start_move_order(move_order &order, strong_search &s, int ply, int count, int table_move);
 int next_move(move_order &order, strong_search &s, int ply, int i);
 void reward_quiet(strong_search &s, int ply, int move, int depth, const int *tried, int tried_count);
+// Whether a weakened level overlooks this reply of the opponent in this
+// position (levels.cpp): the same answer every time in one game.
+bool level_forgets(const strong_search &s, int move);
+// The root move a weakened level plays, chosen among the lines found
+// (levels.cpp); a mating move found before any search, 0 for none.
+int level_choose_move(strong_search &s);
+int level_mating_move(const strong_search &s);
+
 // Whether a move captures or promotes.
 static inline bool is_tactical(int move) { return (move_bits(move) & (MF_CAPTURE | MF_PROMOTION)) != 0; }

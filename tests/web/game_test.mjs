@@ -9,6 +9,7 @@ import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
 import { Game, positionFromFen } from '../../web/page/game.js';
 import { UciClient, parseInfo } from '../../web/page/uci.js';
+import { goCommand, levelById, levelOptionLines, levelTag } from '../../web/page/levels.js';
 import { fragmentOf, readFragment } from '../../web/page/share.js';
 import {
   clockMoved, clockWords, formatClock, newClock, readClock, readTimeControl, runClock, timeControlText, timeLeft,
@@ -287,6 +288,34 @@ test('the client asks for MultiPV only of an engine that offers it, within its r
     }
     assert.deepEqual(sent.filter(line => line.startsWith('setoption')), expected, offered ?? 'no MultiPV');
   }
+});
+
+test('a level is set through UCI_LimitStrength and UCI_Elo when the engine has them, and falls back to a depth when not', async () => {
+  const clientWith = lines => {
+    let listener = null;
+    const client = new UciClient({
+      send: line => { for (const answer of { uci: [...lines, 'uciok'], isready: ['readyok'] }[line] || []) queueMicrotask(() => listener(answer)); },
+      onLine: callback => { listener = callback; },
+    });
+    return client.idle.then(() => client);
+  };
+  const vorne = await clientWith(['option name UCI_LimitStrength type check default false',
+    'option name UCI_Elo type spin default 1500 min 400 max 2400']);
+  assert.deepEqual(levelOptionLines(vorne, levelById('600')), ['setoption name UCI_LimitStrength value true', 'setoption name UCI_Elo value 600']);
+  assert.deepEqual(levelOptionLines(vorne, levelById('600')), [], 'nothing twice');
+  assert.deepEqual(levelOptionLines(vorne, levelById('2400')), ['setoption name UCI_Elo value 2400']);
+  assert.deepEqual(levelOptionLines(vorne, levelById('full')), ['setoption name UCI_LimitStrength value false']);
+  assert.equal(goCommand(levelById('600'), true), 'go movetime 1000');
+  assert.equal(levelTag(levelById('600'), true), 'UCI_Elo 600');
+  assert.equal(levelTag(levelById('full'), true), 'full strength');
+  // Another engine: no setoption, a depth for the level, said in the tag.
+  const other = await clientWith(['option name Hash type spin default 16 min 1 max 64']);
+  assert.deepEqual(levelOptionLines(other, levelById('600')), []);
+  assert.equal(goCommand(levelById('600'), false), 'go depth 1');
+  assert.equal(goCommand(levelById('full'), false), 'go movetime 3000');
+  assert.equal(levelTag(levelById('1600'), false), 'depth 4');
+  // A level kept from an older page, or none, is the default.
+  for (const old of ['club', 'beginner', undefined, '1300']) assert.equal(levelById(old).id, '1200');
 });
 
 test('the client against vorne-uci: a search, a stopped analysis, searches that overtake each other', async () => {

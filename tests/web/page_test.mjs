@@ -85,6 +85,9 @@ async function setLevel(page, id) {
 
 async function setUp(page, fen) {
   await page.$eval('#fen-in', (input, text) => { input.value = text; }, fen);
+  // Scrolled to first: on a phone, a click that has to scroll the button
+  // into view can land before the scroll ends, and miss it.
+  await page.$eval('#set-fen', button => button.scrollIntoView({ block: 'center' }));
   await page.click('#set-fen');
 }
 
@@ -119,7 +122,7 @@ async function playLadder(page) {
 test('a game from a set-up position, played by clicks to the mate the page announces', async () => {
   const page = await openPage();
   await engineReady(page);
-  await setLevel(page, 'beginner');
+  await setLevel(page, '400');
   await playLadder(page);
   // Over: the board takes no more moves, the game stays to be looked over.
   await page.type('#move-input', 'Kf2');
@@ -133,7 +136,7 @@ test('a game from a set-up position, played by clicks to the mate the page annou
 test('a game at the lowest level, played by clicks, resigned, exported and kept over a reload', async () => {
   const page = await openPage();
   await engineReady(page);
-  await setLevel(page, 'beginner');
+  await setLevel(page, '400');
   await page.click('#new-white');
   // Sensible first moves when they are legal, else the first legal move
   // that does not end the game.
@@ -163,8 +166,8 @@ test('a game at the lowest level, played by clicks, resigned, exported and kept 
   assert.deepEqual([...game.moves.mainline()].map(node => node.san), moves);
   assert.equal(game.headers.get('Result'), '0-1');
   assert.equal(game.headers.get('Termination'), 'resignation');
-  assert.equal(game.headers.get('Black'), 'VORNE (Beginner: depth 1)');
-  assert.equal(game.headers.get('VorneLevel'), 'beginner, depth 1');
+  assert.equal(game.headers.get('Black'), 'VORNE 400');
+  assert.equal(game.headers.get('VorneLevel'), 'UCI_Elo 400');
   assert.equal(moves[0], 'e4');
 
   // A reload brings back the game, its end, the side and the level.
@@ -172,7 +175,7 @@ test('a game at the lowest level, played by clicks, resigned, exported and kept 
   await page.waitForSelector('body[data-ready="board"]');
   assert.deepEqual(await moveList(page), moves);
   await waitForStatus(page, /You resigned: Black wins\./);
-  assert.equal(await value(page, '#level'), 'beginner');
+  assert.equal(await value(page, '#level'), '400');
   assert.equal(await value(page, '#pgn-out'), pgn);
   await close(page);
 });
@@ -180,7 +183,7 @@ test('a game at the lowest level, played by clicks, resigned, exported and kept 
 test('moves: refused when illegal, promotion with its choice, typed in any form, taken back', async () => {
   const page = await openPage();
   await engineReady(page);
-  await setLevel(page, 'beginner');
+  await setLevel(page, '400');
   await page.click('#new-white');
   await waitForStatus(page, /Your move \(White\)/);
   const start = await value(page, '#fen-out');
@@ -356,7 +359,7 @@ test('a phone in portrait: everything fits, the board plays; Portuguese by the b
   assert.ok(overflow <= 0, `the page is ${overflow}px wider than the phone`);
   const board = await page.$eval('#board', element => element.getBoundingClientRect().toJSON());
   assert.ok(board.width >= 300 && board.left >= 0 && board.right <= 390, `board at ${JSON.stringify(board)}`);
-  await setLevel(page, 'beginner');
+  await setLevel(page, '400');
   await page.click('#new-black');
   await waitForMoves(page, 1);
   await waitForStatus(page, /É a sua vez \(pretas\)/);
@@ -432,7 +435,7 @@ test('the keyboard alone: every control in reach, named for a screen reader, a g
 test('offline once loaded: a whole game and the analysis with the network cut, after a reload too', async () => {
   const page = await openPage();
   await engineReady(page);
-  await setLevel(page, 'beginner');
+  await setLevel(page, '400');
   // The service worker has cached the build, under its content hash alone.
   const build = JSON.parse(readFileSync(join(webDir, 'sw.js'), 'utf8').match(/^const BUILD = (.*);$/m)[1]);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
@@ -653,6 +656,60 @@ test('analysis shows up to three lines of an engine that offers them, each move 
   await close(page);
 });
 
+// What the page posts to VORNE's worker, kept in window.sentToEngine.
+async function recordEngineInput(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.sentToEngine = [];
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (line, ...rest) {
+      window.sentToEngine.push(String(line));
+      return post.call(this, line, ...rest);
+    };
+  });
+}
+
+test('the Elo levels: 400 to full strength, 1200 first, given to VORNE as UCI_Elo; analysis at full strength with three lines', async () => {
+  const page = await openPage({ setup: recordEngineInput });
+  await engineReady(page);
+  const levels = await page.$$eval('#level option', options => options.map(option => [option.value, option.textContent]));
+  assert.deepEqual(levels.map(([id]) => id), ['400', '600', '800', '1000', '1200', '1400', '1600', '1800', '2000', '2200', '2400', 'full']);
+  assert.equal(levels.at(-1)[1], 'Full strength');
+  // Each Elo level is its name, and its measured rating when the build had one.
+  for (const [id, name] of levels.slice(0, -1)) assert.match(name, new RegExp(`^${id}( — measured \\d+ ± \\d+)?$`));
+  assert.equal(await value(page, '#level'), '1200');
+  assert.match(await text(page, '#level-note'), /about 1200 \(UCI_Elo\)\. (Measured: \d+ ± \d+ in \d+ games|Not measured yet)\./);
+
+  const sent = () => page.evaluate(() => window.sentToEngine.filter(line => line.startsWith('setoption')));
+  await setLevel(page, '600');
+  await page.click('#new-black');
+  await waitForMoves(page, 1);
+  assert.deepEqual(await sent(), ['setoption name UCI_LimitStrength value true', 'setoption name UCI_Elo value 600']);
+  const [game] = chessops.parsePgn(await value(page, '#pgn-out'));
+  assert.equal(game.headers.get('White'), 'VORNE 600');
+  assert.equal(game.headers.get('VorneLevel'), 'UCI_Elo 600');
+
+  // Analysis: VORNE at full strength, three lines and the bar.
+  await page.click('#analyse');
+  await page.waitForFunction(() => document.querySelectorAll('#an-more li').length === 2, { timeout: 30000 });
+  assert.deepEqual((await sent()).slice(2), ['setoption name MultiPV value 3', 'setoption name UCI_LimitStrength value false']);
+  const firsts = [await text(page, '#an-line'), ...await page.$$eval('#an-more li', items => items.map(item => item.textContent))]
+    .map(line => line.replace(/^.*?\)\s*/, '').trim().split(/\s+/).slice(0, 2).join(' '));
+  assert.equal(new Set(firsts).size, 3, `three lines that start with three moves: ${firsts}`);
+  assert.match(await page.$eval('#eval-bar', bar => bar.getAttribute('aria-valuetext')), /\d/);
+  await page.click('#analyse');
+
+  // Full strength: the limit off, the tag says so.
+  await setLevel(page, 'full');
+  await page.click('#new-black');
+  await waitForMoves(page, 1);
+  const after = await sent();
+  assert.deepEqual(after.slice(4), ['setoption name MultiPV value 1']);
+  const [strong] = chessops.parsePgn(await value(page, '#pgn-out'));
+  assert.equal(strong.headers.get('White'), 'VORNE (full strength)');
+  assert.equal(strong.headers.get('VorneLevel'), 'full strength');
+  await close(page);
+});
+
 test('an imported PGN: its tags, result, comments, NAGs and variations kept; VORNE waits to be asked; bad text refused', async () => {
   const page = await openPage();
   await engineReady(page);
@@ -724,7 +781,7 @@ test('a phone with touch: a whole game by taps keeps the board in view; narrow s
   }
   const page = await openPage({ width: 375, height: 667, scale: 2, touch: true });
   await engineReady(page);
-  await setLevel(page, 'beginner');
+  await setLevel(page, '400');
   const inView = async () => {
     const box = await page.$eval('#board', board => board.getBoundingClientRect().toJSON());
     const scrolled = await page.evaluate(() => window.scrollY);
@@ -812,7 +869,7 @@ test('words: the board as a screen reader hears it, the language button named by
   await engineReady(page);
   const label = () => page.$eval('#board', board => board.getAttribute('aria-label'));
   // VORNE to move at a level that thinks for seconds: not "Your move".
-  await setLevel(page, 'master');
+  await setLevel(page, 'full');
   await page.click('#new-black');
   assert.match(await label(), /VORNE is thinking/);
   assert.doesNotMatch(await label(), /Your move/);
@@ -829,7 +886,7 @@ test('words: the board as a screen reader hears it, the language button named by
   assert.ok(names.some(name => name.startsWith(shownText)), `no button named from "${shownText}": ${names.join(', ')}`);
 
   // A reason without its full stop gets one before the next sentence.
-  await setLevel(page, 'beginner');
+  await setLevel(page, '400');
   await page.click('#new-white');
   await setUp(page, '4k3/8/8/8/8/8/8/4K3 w KQ - 0 1');
   await waitForStatus(page, /at home\. Your move \(White\)\./);
@@ -840,13 +897,14 @@ test('words: the board as a screen reader hears it, the language button named by
   // In Portuguese: the PGN's tags, the sides' names, all in Portuguese.
   const pt = await openPage({ lang: 'pt-PT' });
   await engineReady(pt);
-  await setLevel(pt, 'beginner');
+  await setLevel(pt, '400');
   await pt.click('#new-black');
   await waitForMoves(pt, 1);
   await waitForStatus(pt, /É a sua vez \(pretas\)/);
   assert.match(await pt.$eval('#board', board => board.getAttribute('aria-label')), /\(pretas\)/);
   const [game] = chessops.parsePgn(await value(pt, '#pgn-out'));
-  assert.equal(game.headers.get('White'), 'VORNE (Principiante: profundidade 1)');
+  assert.equal(game.headers.get('White'), 'VORNE 400');
+  assert.equal(await pt.$eval('#level option[value="full"]', option => option.textContent), 'Força máxima');
   assert.equal(game.headers.get('Black'), 'Jogador');
   assert.equal(game.headers.get('Event'), 'VORNE no navegador');
   assert.equal(game.headers.get('Site'), 'Página web do VORNE');
@@ -879,7 +937,7 @@ const clockMs = async (page, id) => {
 };
 
 test('a game at 20 s + 0.2 s: VORNE keeps to its clock, the clocks survive a reload, the flag falls and is scored', async () => {
-  const page = await openPage({ setup: stored({ tc: { baseMs: 20000, incMs: 200 }, level: 'strong' }) });
+  const page = await openPage({ setup: stored({ tc: { baseMs: 20000, incMs: 200 }, level: 'full' }) });
   await engineReady(page);
   assert.equal(await page.$eval('#time-control', select => select.selectedOptions[0].textContent), '0:20+0.2');
   await page.click('#new-white');
@@ -930,7 +988,7 @@ test('a game at 20 s + 0.2 s: VORNE keeps to its clock, the clocks survive a rel
 test('a link shows the game and the position in its address, and asks before it replaces a game in progress', async () => {
   const page = await openPage();
   await engineReady(page);
-  await setLevel(page, 'beginner');
+  await setLevel(page, '400');
   await page.click('#new-white');
   await typeMove(page, 'e4');
   await waitForMoves(page, 2);
@@ -993,7 +1051,7 @@ async function recordTones(page) {
 test('on the board: arrows and circles by the right button; move sounds off until switched on, and kept', async () => {
   const page = await openPage({ setup: recordTones });
   await engineReady(page);
-  await setLevel(page, 'beginner');
+  await setLevel(page, '400');
   await page.click('#new-white');
   const drag = async (from, to) => {
     const a = await squarePoint(page, from), b = await squarePoint(page, to);

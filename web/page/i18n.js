@@ -21,12 +21,14 @@ const pt = {
   flip: 'Rodar tabuleiro',
   resign: 'Desistir',
   strength: 'Força do VORNE',
-  levels: {
-    beginner: 'Principiante', easy: 'Fácil', club: 'Clube', strong: 'Forte', master: 'Mestre',
-  },
-  depthLimit: 'profundidade {n}',
-  timeLimit: '{s} s por lance',
-  levelNote: '{name}: {limit}.',
+  fullStrength: 'Força máxima',
+  levelMeasured: '{elo} — medido {rating} ± {error}',
+  eloNote: 'Joga para um rating de cerca de {elo} (UCI_Elo).',
+  measuredNote: 'Medido: {rating} ± {error} em {games} partidas.',
+  notMeasuredNote: 'Ainda não medido.',
+  fullNote: 'Força máxima: até 3 s por lance.',
+  noLevelsNote: 'Este motor não tem escolha de força: profundidade {n}.',
+  vorneFull: 'VORNE (força máxima)',
   moves: 'Lances',
   noMoves: 'Ainda nenhum lance.',
   first: 'Início',
@@ -169,12 +171,14 @@ const en = {
   flip: 'Flip board',
   resign: 'Resign',
   strength: "VORNE's strength",
-  levels: {
-    beginner: 'Beginner', easy: 'Easy', club: 'Club', strong: 'Strong', master: 'Master',
-  },
-  depthLimit: 'depth {n}',
-  timeLimit: '{s} s per move',
-  levelNote: '{name}: {limit}.',
+  fullStrength: 'Full strength',
+  levelMeasured: '{elo} — measured {rating} ± {error}',
+  eloNote: 'Plays at a rating of about {elo} (UCI_Elo).',
+  measuredNote: 'Measured: {rating} ± {error} in {games} games.',
+  notMeasuredNote: 'Not measured yet.',
+  fullNote: 'Full strength: up to 3 s per move.',
+  noLevelsNote: 'This engine has no strength setting: depth {n}.',
+  vorneFull: 'VORNE (full strength)',
   moves: 'Moves',
   noMoves: 'No moves yet.',
   first: 'Start',
@@ -306,7 +310,7 @@ export function pickLanguage(stored, navigatorLanguages) {
   return 'en';
 }
 
-// The text for KEY ("levels.club" reaches into a group), with {name}
+// The text for KEY ("engineErrors.x" reaches into a group), with {name}
 // replaced from PARAMS.
 export function translate(lang, key, params = {}) {
   let entry = dictionaries[lang] || en;

@@ -4,7 +4,9 @@
 import { Chessground } from 'chessground';
 import { Game, INITIAL_FEN, NAG_GLYPHS, positionFromFen, resultText } from './game.js';
 import { startEngine } from './engine.js';
-import { DEFAULT_LEVEL, LEVELS, goCommand, levelById, limitText } from './levels.js';
+import {
+  DEFAULT_LEVEL, LEVELS, engineHasLevels, fallbackDepth, goCommand, levelById, levelOptionLines, levelTag,
+} from './levels.js';
 import { pickLanguage, translate } from './i18n.js';
 import * as store from './storage.js';
 import { fragmentOf, readFragment } from './share.js';
@@ -513,14 +515,18 @@ function sync() {
       state.analysis = { ...info, key: want.key };
       renderAnalysis();
       renderBoard();
-    }, () => client.optionLines('MultiPV', ANALYSIS_LINES)).then(() => { if (state.job === want) state.job = null; });
+    }, () => [...client.optionLines('MultiPV', ANALYSIS_LINES), ...client.optionLines('UCI_LimitStrength', false)])
+      .then(() => { if (state.job === want) state.job = null; });
     return;
   }
   const level = levelById(state.level);
-  // At a time control VORNE manages its clock; a level of a fixed depth
-  // still keeps to its depth.
-  const go = state.clock ? `go ${level.depth ? `depth ${level.depth} ` : ''}${clockWords(state.clock, Date.now())}` : goCommand(level);
-  client.search(game.uciPosition(), go, null, () => client.optionLines('MultiPV', 1)).then(result => {
+  // At a time control VORNE manages its clock, at its level; an engine
+  // without levels keeps to the level's stand-in depth.
+  const hasLevels = engineHasLevels(client);
+  const depth = hasLevels ? null : fallbackDepth(level);
+  const go = state.clock ? `go ${depth ? `depth ${depth} ` : ''}${clockWords(state.clock, Date.now())}` : goCommand(level, hasLevels);
+  const setup = () => [...client.optionLines('MultiPV', 1), ...levelOptionLines(client, level)];
+  client.search(game.uciPosition(), go, null, setup).then(result => {
     if (state.job !== want) return;
     state.job = null;
     if (result.cancelled || !result.bestmove) return changed();
@@ -807,8 +813,7 @@ function renderEvalBar(ended, line, turn) {
 // The player and VORNE by name, in the page's language.
 function playerNames() {
   const level = levelById(state.level);
-  const limit = level.depth ? t('depthLimit', { n: level.depth }) : t('timeLimit', { s: level.movetime / 1000 });
-  const vorne = `VORNE (${t(`levels.${level.id}`)}: ${limit})`;
+  const vorne = level.elo === null ? t('vorneFull') : `VORNE ${level.elo}`;
   return { player: t('player'), vorne };
 }
 
@@ -823,7 +828,7 @@ function pgnText() {
     ['Round', '-'],
     ['White', side === 'white' ? player : vorne],
     ['Black', side === 'black' ? player : vorne],
-    ['VorneLevel', `${level.id}, ${limitText(level)}`],
+    ['VorneLevel', levelTag(level, !client || engineHasLevels(client))],
     ...(state.clock ? [['TimeControl', timeControlTag(state.clock)]] : []),
   ]);
 }
@@ -833,6 +838,13 @@ function renderFiles() {
   $('pgn-out').value = pgnText();
   const choice = $('pgn-choice');
   choice.hidden = !state.games;
+}
+
+// What the level plays like, and what the calibration measured of it.
+function levelNote(level) {
+  if (level.elo === null) return t('fullNote');
+  if (client && client.options.size > 0 && !engineHasLevels(client)) return t('noLevelsNote', { n: fallbackDepth(level) });
+  return `${t('eloNote', { elo: level.elo })} ${level.rating ? t('measuredNote', level.rating) : t('notMeasuredNote')}`;
 }
 
 function renderControls() {
@@ -847,8 +859,7 @@ function renderControls() {
   $('sounds').checked = state.sounds;
   const level = levelById(state.level);
   $('level').value = level.id;
-  const limit = level.depth ? t('depthLimit', { n: level.depth }) : t('timeLimit', { s: level.movetime / 1000 });
-  $('level-note').textContent = t('levelNote', { name: t(`levels.${level.id}`), limit });
+  $('level-note').textContent = levelNote(level);
 }
 
 function renderTexts() {
@@ -865,8 +876,8 @@ function renderTexts() {
   for (const level of LEVELS) {
     const option = document.createElement('option');
     option.value = level.id;
-    const limit = level.depth ? t('depthLimit', { n: level.depth }) : t('timeLimit', { s: level.movetime / 1000 });
-    option.textContent = `${t(`levels.${level.id}`)} — ${limit}`;
+    option.textContent = level.elo === null ? t('fullStrength')
+      : level.rating ? t('levelMeasured', { elo: level.elo, ...level.rating }) : String(level.elo);
     select.append(option);
   }
   // The presets, and the stored control when it is none of them.

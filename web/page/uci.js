@@ -113,14 +113,18 @@ export class UciClient {
     return result;
   }
 
-  // The setoption line that sets NAME to VALUE (clamped to its range), or
-  // none when the engine has no such option or has it so already.
+  // The setoption line that sets NAME to VALUE (a spin's clamped to its
+  // range, a check's true or false), or none when the engine has no such
+  // option or has it so already.
   optionLines(name, value) {
     const option = this.options.get(name);
-    if (!option || option.type !== 'spin') return [];
-    const wanted = Math.max(option.min, Math.min(option.max, value));
-    if (Number.isNaN(wanted) || option.current === wanted) return [];
-    option.current = wanted;
+    if (!option) return [];
+    let wanted;
+    if (option.type === 'spin') wanted = Math.max(option.min, Math.min(option.max, value));
+    else if (option.type === 'check') wanted = value ? 'true' : 'false';
+    else return [];
+    if (Number.isNaN(wanted) || (option.current ?? option.default) === String(wanted)) return [];
+    option.current = String(wanted);
     return [`setoption name ${name} value ${wanted}`];
   }
 
