@@ -12,8 +12,8 @@ if(NOT VORNE_SANITIZE)
     add_test(NAME readme_commands.${group}
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/readme_commands_test.sh ${PROJECT_SOURCE_DIR}
                      $<TARGET_FILE:vorne> ${group})
-    set_tests_properties(readme_commands.${group} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+    set_tests_properties(readme_commands.${group} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS readme)
   endforeach()
-  set_tests_properties(readme_commands.gui PROPERTIES LABELS gui RUN_SERIAL TRUE)
-  set_tests_properties(readme_commands.slow PROPERTIES LABELS slow RUN_SERIAL TRUE TIMEOUT 1800)
+  set_tests_properties(readme_commands.gui PROPERTIES LABELS "readme;gui" RUN_SERIAL TRUE)
+  set_tests_properties(readme_commands.slow PROPERTIES LABELS "readme;slow" RUN_SERIAL TRUE TIMEOUT 1800)
 endif()
