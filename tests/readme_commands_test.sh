@@ -8,9 +8,9 @@
 # "coverage" fails when a README command has no entry, or an entry no command.
 #
 # Usage: readme_commands_test.sh REPOSITORY_ROOT VORNE GROUP
-#   GROUP  coverage, quick, gui (needs an X server: Xvfb) or slow (builds,
-#          matches, fuzzing; runs ./check, make test and make quick on one
-#          test, in a scratch build folder)
+#   GROUP  coverage, quick, gui (needs an X server: Xvfb), slow (builds,
+#          matches, fuzzing), or entry: the command ENTRY names alone
+#          (ENTRY='make web'; or every command that holds ENTRY)
 # An entry whose packages are missing is skipped; when every entry of the
 # group is skipped the exit status is 77, a skip for CTest. The commands run
 # in this tree, with the engine of build/release, which must be VORNE.
@@ -75,32 +75,27 @@ play_silently() {
     [ ! -s "$tmp/err" ] || fail "the second run wrote to stderr: $(head -3 "$tmp/err")"
 }
 
-# ./check, make test and make quick, each on a filter of one fast test (not
-# this one), in a scratch build folder of their own (BUILD=): the first of
-# them builds everything there from nothing, the others find it built, as
-# they would one after the other in a fresh clone. The summary line of ctest
-# must appear once for each build it runs the tests of, from the scratch
-# folder; the builds of this tree, whose ctest may be running this test, must
-# be left as they were, results and logs included.
-scratch_build=$tmp/build
-run_filtered_suite() {  # PROFILE BUILDS COMMAND...
-    local profile=$1 builds=$2
-    shift 2
-    need "$profile" || return 77
-    local folder kept=()
-    for folder in build/release build/sanitize build/tsan build/wasm build/web; do
-        [ -d "$folder" ] && kept+=("$folder")
-    done
-    touch "$tmp/before_suite"
-    "$@" BUILD="$scratch_build" TESTS='^docs\.functions$' >"$tmp/suite" 2>&1 </dev/null ||
-        { cat "$tmp/suite"; fail "exit status $?"; return 1; }
-    local passed touched
-    passed=$(count "$tmp/suite" '^100% tests passed, 0 tests failed out of 1$')
-    [ "$passed" = "$builds" ] || { cat "$tmp/suite"; fail "$passed passing ctest runs, expected $builds"; return 1; }
-    [ "$(count "$tmp/suite" "^Test project $scratch_build/(release|sanitize)\$")" = "$builds" ] ||
-        { cat "$tmp/suite"; fail "the tests did not run in $scratch_build"; return 1; }
-    [ "${#kept[@]}" = 0 ] || touched=$(find "${kept[@]}" -newer "$tmp/before_suite" -print -quit)
-    [ -z "${touched:-}" ] || fail "it wrote into this tree's builds: $touched"
+# ./check, make test and make quick: that each target exists and hands its
+# options to the tier runner, which prints its steps (DRY_RUN=1) and builds
+# nothing. The suite does not run itself again: CI's ./check in a clean
+# clone proves the rest.
+targets_parse() {  # TIERS COMMAND...
+    local tiers=$1
+    shift
+    need play || return 77
+    local build=$tmp/dry
+    "$@" DRY_RUN=1 BUILD="$build" JOBS=3 TESTS='^docs\.functions$' >"$tmp/dry.out" 2>&1 </dev/null ||
+        { cat "$tmp/dry.out"; fail "exit status $?"; return 1; }
+    local named
+    named=$(sed -n 's/^=== tier \([a-z]*\): its steps, not run (DRY_RUN=1)$/\1/p' "$tmp/dry.out" | tr '\n' ' ')
+    [ "$named" = "$tiers " ] || { cat "$tmp/dry.out"; fail "tiers '$named', expected '$tiers '"; return 1; }
+    grep -q '^ctest ' "$tmp/dry.out" || fail "no ctest step" || return 1
+    local step
+    while read -r step; do
+        [[ $step == "ctest --test-dir $build/"*" --output-on-failure -j 3 -R ^docs\.functions\$ "* ]] ||
+            { cat "$tmp/dry.out"; fail "a ctest step without the options given: $step"; return 1; }
+    done < <(grep '^ctest ' "$tmp/dry.out")
+    [ ! -e "$build/release" ] || fail "it built"
 }
 
 # make install into a scratch prefix: both programs, which start like this
@@ -589,9 +584,9 @@ declare -A group_of run_of
 entry() { group_of[$1]=$2; run_of[$1]=$3; }
 entry './play' quick 'play_silently ./play'
 entry 'make run' quick 'play_silently make run'
-entry './check' slow 'run_filtered_suite test 2 ./check'
-entry 'make test' slow 'run_filtered_suite test 2 make test'
-entry 'make quick' slow 'run_filtered_suite quick 1 make quick'
+entry './check' quick 'targets_parse "native sanitize tsan web gui readme" ./check'
+entry 'make test' quick 'targets_parse "native sanitize tsan web gui readme" make test'
+entry 'make quick' quick 'targets_parse quick make quick'
 entry 'make fuzz' slow 'fuzz_briefly'
 entry 'make fuzz FUZZ_SECONDS=3600' slow 'fuzz_briefly'
 entry 'make match' slow 'match_headless vorne'
@@ -662,6 +657,18 @@ mapfile -t commands < <(awk '
         sub(/[ \t]+#[ \t].*$/, ""); sub(/[ \t]+$/, "")
         if ($0 != "" && $0 !~ /^#/) print
     }' "$readme")
+
+# ENTRY=LINE (group "entry"): the README command LINE alone, whatever its
+# group; or, when no line is LINE, every line that holds it.
+if [ "$group" = entry ]; then
+    chosen=()
+    for line in "${commands[@]}"; do [ "$line" = "${ENTRY:-}" ] && chosen=("$line"); done
+    if [ ${#chosen[@]} = 0 ] && [ -n "${ENTRY:-}" ]; then
+        for line in "${commands[@]}"; do [[ $line == *"$ENTRY"* ]] && chosen+=("$line"); done
+    fi
+    [ ${#chosen[@]} -gt 0 ] || { echo "no README command is or holds ENTRY='${ENTRY:-}'"; exit 1; }
+    for line in "${chosen[@]}"; do group_of[$line]=entry; done
+fi
 
 if [ "$group" = coverage ]; then
     failed=0
