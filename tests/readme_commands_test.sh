@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # shellcheck disable=SC2016  # the table holds commands for eval, in single quotes
-# Every command line of the README's ```sh blocks is run here in a short form
+# Every command line of the ```sh blocks of the README and of the pages of
+# docs/ it links to is run here in a short form
 # (two games for a match, five seconds of fuzzing, one run of a speed
 # comparison, a GUI until XBoard's log shows the engine's answer, ...) and
-# its output is checked, so that the README cannot promise what the commands
-# no longer do. The table below has one entry per command line; the group
-# "coverage" fails when a README command has no entry, or an entry no command.
+# its output is checked, so that they cannot promise what the commands no
+# longer do. The table below has one entry per command line; the group
+# "coverage" fails when a command has no entry, or an entry no command.
 #
 # Usage: readme_commands_test.sh REPOSITORY_ROOT VORNE GROUP
 #   GROUP  coverage, quick, gui (needs an X server: Xvfb), slow (builds,
@@ -18,7 +19,10 @@ set -u
 root=$(cd "${1:?usage: readme_commands_test.sh ROOT VORNE GROUP}" && pwd)
 vorne=${2:?usage: readme_commands_test.sh ROOT VORNE GROUP}
 group=${3:?usage: readme_commands_test.sh ROOT VORNE GROUP}
-readme=$root/README.md
+# The README and the pages of docs/ it links to (the guide's one command is
+# make pictures' own).
+pages=("$root/README.md")
+for page in "$root"/docs/*.md; do [ "$page" = "$root/docs/architecture.md" ] || pages+=("$page"); done
 case $vorne in /*) ;; *) vorne="$PWD/$vorne" ;; esac
 cd "$root" || exit 1
 # Nothing installs from here: a missing package skips its entry.
@@ -524,8 +528,8 @@ runner_line() {  # LINE
 score_kept_games() {  # LINE KEY
     eval "$1" >"$tmp/score" 2>&1 || { cat "$tmp/score"; fail "scoring failed"; return 1; }
     local row games wld score elo w d l expect
-    row=$(grep '^|' "$readme" | grep -F -- "$2" | head -n1)
-    [ -n "$row" ] || fail "no row with $2 in the README's table" || return 1
+    row=$(grep -h '^|' "$root/docs/strength.md" | grep -F -- "$2" | head -n1)
+    [ -n "$row" ] || fail "no row with $2 in the table of docs/strength.md" || return 1
     IFS='|' read -r _ _ _ games wld score elo _ <<<"$row"
     games=${games// /} wld=${wld// /} score=${score// /} elo=${elo// /}
     elo=${elo//−/-}
@@ -533,7 +537,7 @@ score_kept_games() {  # LINE KEY
     for expect in ": $games games scored" "VORNE: $w wins, $d draws, $l losses; " "= $score" \
                   "Elo difference: ${elo%%±*} +/- ${elo##*±} (95%)"; do
         grep -q -F -- "$expect" "$tmp/score" ||
-            { cat "$tmp/score"; fail "the README's table says '$expect'"; return 1; }
+            { cat "$tmp/score"; fail "docs/strength.md's table says '$expect'"; return 1; }
     done
 }
 
@@ -648,7 +652,7 @@ entry 'strength/run_match.sh --score strength/results/vorne-uci-fairymax.pgn' qu
 entry 'make xboard-match ENGINE=vorne-uci OPPONENT=fairymax GAMES=40 TC=0:20+0.2 PGN=vorne-uci.pgn' slow \
     'match_of_two fairymax vorne-uci'
 
-# --- The README's command lines: ```sh blocks, comments taken off. ---
+# --- The command lines of the README and its pages: ```sh blocks, comments taken off. ---
 
 mapfile -t commands < <(awk '
     /^```sh$/ { inside = 1; next }
@@ -656,7 +660,7 @@ mapfile -t commands < <(awk '
     inside {
         sub(/[ \t]+#[ \t].*$/, ""); sub(/[ \t]+$/, "")
         if ($0 != "" && $0 !~ /^#/) print
-    }' "$readme")
+    }' "${pages[@]}")
 
 # ENTRY=LINE (group "entry"): the README command LINE alone, whatever its
 # group; or, when no line is LINE, every line that holds it.
@@ -675,12 +679,12 @@ if [ "$group" = coverage ]; then
     declare -A shown
     for line in "${commands[@]}"; do
         shown[$line]=1
-        [ -n "${run_of[$line]:-}" ] || { echo "no entry for the README command: $line"; failed=1; }
+        [ -n "${run_of[$line]:-}" ] || { echo "no entry for the command: $line"; failed=1; }
     done
     for line in "${!run_of[@]}"; do
-        [ -n "${shown[$line]:-}" ] || { echo "an entry for a command the README no longer shows: $line"; failed=1; }
+        [ -n "${shown[$line]:-}" ] || { echo "an entry for a command the README and docs/ no longer show: $line"; failed=1; }
     done
-    echo "${#commands[@]} command lines in the README, ${#run_of[@]} entries"
+    echo "${#commands[@]} command lines in the README and docs/, ${#run_of[@]} entries"
     exit "$failed"
 fi
 
