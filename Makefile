@@ -29,10 +29,9 @@
 #                  and the page around it, into build/web
 #   make serve     make web, then serve build/web on localhost and print the address
 #   make web-report  the page measured: Lighthouse (3 runs), its weight, its load time
-# TESTS=REGEX runs only the matching tests (ctest -R) in test and quick.
-# BUILD=DIR puts every build folder (release, sanitize, tsan, wasm, web, ...)
-# under DIR instead of build: the README's test runs make test in a scratch
-# one, leaving the builds whose tests are running alone.
+# TESTS=REGEX runs only the matching tests (ctest -R) in test, test-TIER
+# and quick. BUILD=DIR puts every build folder (release, sanitize, tsan,
+# wasm, web, web-modules, ...) under DIR instead of build.
 # Set-up and build messages go to stderr, so `make run < game.txt` prints only
 # what the engine writes.
 
