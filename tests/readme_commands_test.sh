@@ -29,8 +29,11 @@ cd "$root" || exit 1
 export VORNE_NO_INSTALL=1
 # The make that may have started this test must not steer the makes below.
 unset MAKEFLAGS MFLAGS MAKELEVEL
-# shellcheck source-path=SCRIPTDIR source=../tools/xboard_match.sh
-source "$root/tools/xboard_match.sh"
+# shellcheck source-path=SCRIPTDIR source=../tools/xvfb.sh
+source "$root/tools/xvfb.sh"
+# The readers of XBoard's files: the finished games of a PGN, a peer's death.
+pgn_games() { "$root/tools/xboard_match.sh" games "$1"; }
+peer_death_logged() { "$root/tools/xboard_match.sh" died "$1"; }
 
 tmp=$(mktemp -d)
 background=""
