@@ -16,9 +16,9 @@
 # From make (make test, make test-TIER, make quick): BUILD, RELEASE,
 # SANITIZE, TSAN, JOBS, TESTS (a ctest -R filter) and ENTRY come from there.
 # DRY_RUN=1 prints each tier's steps instead of running them.
-# TIER_FILE=FILE is sourced after the tiers below, for a test's own tiers.
+# shellcheck disable=SC2317  # the tiers are called by name
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 2
 BUILD=${BUILD:-build}
 RELEASE=${RELEASE:-$BUILD/release}
 SANITIZE=${SANITIZE:-$BUILD/sanitize}
@@ -114,8 +114,6 @@ tier_readme() {
         { reason="the README command failed: $ENTRY"; return 1; }
 }
 tier_quick() { packages quick && build release && suite "$RELEASE" -LE 'gui|slow'; }
-
-[ -z "${TIER_FILE:-}" ] || source "$TIER_FILE"
 
 # --- The run. ---
 

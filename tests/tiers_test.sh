@@ -70,8 +70,7 @@ suites() { grep '^ctest' "$calls"; }
 show() { sed 's/^/      | /' "$tmp/err"; }
 
 echo "every tier passes"
-run -- "${all[@]}"
-[ $? = 0 ] || { fail "exit status not 0"; show; }
+run -- "${all[@]}" || { fail "exit status not 0"; show; }
 [ "$(suites)" = "$every_suite" ] || fail "suites run: $(suites)"
 [ "$(grep -c ': passed$' "$tmp/out")" = 6 ] || fail "not 6 tiers passed: $(grep '^===' "$tmp/out")"
 [ ! -s "$tmp/err" ] || { fail "stderr not empty"; show; }

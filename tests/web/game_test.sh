@@ -16,6 +16,7 @@ done
 "$root/tools/build_page.sh" "$web" || exit 1
 modules=$(cd "$web/.." && pwd)/web-modules
 bundle=$modules/game_test.mjs
+# shellcheck disable=SC2016  # JavaScript, in single quotes
 node --input-type=module -e '
     import { createRequire } from "node:module";
     const [modules, entry, outfile] = process.argv.slice(1);
