@@ -673,8 +673,10 @@ if [ "$group" = entry ]; then
     if [ ${#chosen[@]} = 0 ] && [ -n "${ENTRY:-}" ]; then
         for line in "${commands[@]}"; do [[ $line == *"$ENTRY"* ]] && chosen+=("$line"); done
     fi
+    # A line shown on two pages runs once.
+    mapfile -t commands < <(printf '%s\n' "${chosen[@]}" | awk '!seen[$0]++')
     [ ${#chosen[@]} -gt 0 ] || { echo "no README command is or holds ENTRY='${ENTRY:-}'"; exit 1; }
-    for line in "${chosen[@]}"; do group_of[$line]=entry; done
+    for line in "${commands[@]}"; do group_of[$line]=entry; done
 fi
 
 if [ "$group" = coverage ]; then
