@@ -72,7 +72,7 @@ suite() {  # FOLDER CTEST_OPTION...
     local command=(ctest --test-dir "$folder" --output-on-failure -j "$JOBS" ${TESTS:+-R "$TESTS"} "$@")
     echo "${command[*]}"
     [ "$DRY_RUN" = 1 ] && return 0
-    local log=$logs/$tier.ctest.log status failed skipped
+    local log=$logs/$tier.${folder##*/}.ctest.log status failed skipped
     "${command[@]}" 2>&1 </dev/null | tee "$log"
     status=${PIPESTATUS[0]}
     failed=$(sed -n '/^The following tests FAILED:/,/^[^ \t]/s/^[ \t]*[0-9]* - \([^ ]*\) .*/\1/p' "$log" | tr '\n' ' ')
@@ -95,10 +95,17 @@ suite() {  # FOLDER CTEST_OPTION...
 tier_native() { packages quick && build release && suite "$RELEASE" -LE "$OTHERS"; }
 tier_sanitize() { packages quick && build sanitize && suite "$SANITIZE" -LE "$OTHERS"; }
 tier_tsan() { packages quick && build tsan && suite "$TSAN" -L threads; }
-# The page's logic runs against both vorne-uci's, the sanitized one too.
+# The page's logic runs against both vorne-uci's, the sanitized one too:
+# both suites run, and the reasons of both are kept.
 tier_web() {
-    packages quick wasm web && build release && build sanitize && build web &&
-        suite "$RELEASE" -L web && suite "$SANITIZE" -L web
+    packages quick wasm web && build release && build sanitize && build web || return 1
+    local first=0
+    suite "$RELEASE" -L web || first=1
+    local kept=$reason
+    reason=""
+    suite "$SANITIZE" -L web && [ "$first" = 0 ] && return 0
+    reason=$kept${kept:+${reason:+; }}$reason
+    return 1
 }
 tier_gui() {
     packages xboard-match match && tool Xvfb "an X server" && build release &&

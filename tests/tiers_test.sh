@@ -95,6 +95,14 @@ grep -qx "failed tier native: tests skipped in $b/release, their tools missing: 
     { fail "the native tier did not run after the others"; show; }
 grep -qx 'tiers failed: 3 of 3' "$tmp/err" || { fail "no count"; show; }
 
+echo "the web tier fails in both builds: both suites run, both reasons given"
+run STUB_CTEST_FAILS="$b/release" STUB_CTEST_SKIPS="$b/sanitize" -- web
+[ $? = 1 ] || fail "exit status not 1"
+grep -qx "failed tier web: tests failed in $b/release: a.two; tests skipped in $b/sanitize, their tools missing: xboard_match" "$tmp/err" ||
+    { fail "not both reasons"; show; }
+run STUB_CTEST_FAILS="$b/release" -- web
+grep -qx "failed tier web: tests failed in $b/release: a.two" "$tmp/err" || { fail "not the one reason"; show; }
+
 echo "no X server: the GUI tier fails before it builds"
 rm "$tmp/x/Xvfb"
 run -- gui tsan
