@@ -3,9 +3,8 @@
 # says nothing when all are there); ./play and ./check do the same for make.
 #   make run       build the engine alone (no tests) and start it
 #   make uci       build vorne-uci alone, for UCI GUIs
-#   make test      build and run every test, optimised and under sanitizers
-#                  (vorne-uci's threads under ThreadSanitizer too, and the
-#                  WebAssembly engine under Node)
+#   make test      build and run every test, tier by tier: native, sanitize,
+#                  tsan, web, gui, readme (make test-native etc.: one tier)
 #   make quick     the optimised build's tests, without the GUI and slow ones
 #                  (the labels "gui" and "slow")
 #   make fuzz      fuzz the three front ends, FUZZ_SECONDS each (default 60)
@@ -35,10 +34,9 @@
 #                  and the page around it, into build/web
 #   make serve     make web, then serve build/web on localhost and print the address
 #   make web-report  the page measured: Lighthouse (3 runs), its weight, its load time
-# TESTS=REGEX runs only the matching tests (ctest -R) in test and quick.
-# BUILD=DIR puts every build folder (release, sanitize, tsan, wasm, web, ...)
-# under DIR instead of build: the README's test runs make test in a scratch
-# one, leaving the builds whose tests are running alone.
+# TESTS=REGEX runs only the matching tests (ctest -R) in test, test-TIER
+# and quick. BUILD=DIR puts every build folder (release, sanitize, tsan,
+# wasm, web, web-modules, ...) under DIR instead of build.
 # Set-up and build messages go to stderr, so `make run < game.txt` prints only
 # what the engine writes.
 
@@ -49,6 +47,10 @@ SANITIZE := $(BUILD)/sanitize
 TSAN := $(BUILD)/tsan
 WASM := $(BUILD)/wasm
 WEB := $(BUILD)/web
+# The tiers of make test (tests/run_tiers.sh), each also make test-TIER.
+TIERS := native sanitize tsan web gui readme
+# A word in single quotes for the shell, quotes inside it too.
+quote = '$(subst ','\'',$(1))'
 # A build folder's path from /, for what is printed or passed on.
 absolute = $(if $(filter /%,$(1)),$(1),$(CURDIR)/$(1))
 NEED := tools/need_packages.sh
@@ -95,12 +97,10 @@ TUNE_GAMES ?= 6000
 TUNE_NODES ?= 8000
 TUNE_EPOCHS ?= 3000
 WDL_SAMPLE ?= 30000
-# The builds that make test makes before it runs the suites.
-TEST_BUILDS ?= release sanitize tsan web
 # make serve's port; 0: any free one.
 PORT ?= 0
 
-.PHONY: run engine uci release sanitize tsan test quick fuzz match xboard-match ladder sprt wac compare pictures latency tune-data tune wdl-fit install uninstall deb web serve web-report clean
+.PHONY: run engine uci release sanitize tsan test $(TIERS:%=test-%) quick fuzz match xboard-match ladder sprt wac compare pictures latency tune-data tune wdl-fit install uninstall deb web serve web-report clean
 
 # The engine alone, quietly; build/release is configured the first time only.
 engine:
@@ -137,29 +137,24 @@ tsan:
 	    cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DVORNE_TSAN=ON -DVORNE_WEB_DIR="$(call absolute,$(WEB))" 1>&2
 	@cmake --build $(TSAN) -j $(JOBS) --target vorne-uci uci_session_tests 1>&2
 
-# Packages first, then the builds one after the other (one apt-get at a time).
-# Every suite runs even when one before it failed, so that one run reports
-# them all; the target fails if any did. The thread suite is vorne-uci's
-# threads under ThreadSanitizer. (The test of this target builds nothing:
-# it sets TEST_BUILDS to no build.)
+# The suites tier by tier (tests/run_tiers.sh): a tier whose build or
+# tools fail is reported by name, and the others still run; make test then
+# fails, naming each failed tier and why. make test-TIER runs one tier;
+# DRY_RUN=1 prints the steps instead; ENTRY=LINE runs one README command
+# (make test-readme ENTRY='make web').
+TIER_RUN = BUILD=$(call quote,$(BUILD)) RELEASE=$(call quote,$(RELEASE)) SANITIZE=$(call quote,$(SANITIZE)) \
+    TSAN=$(call quote,$(TSAN)) JOBS=$(call quote,$(JOBS)) TESTS=$(call quote,$(TESTS)) ENTRY=$(call quote,$(ENTRY)) \
+    DRY_RUN=$(call quote,$(DRY_RUN)) MAKE=$(call quote,$(MAKE)) tests/run_tiers.sh
 test:
-	@$(NEED) test
-	@$(if $(strip $(TEST_BUILDS)),$(MAKE) --no-print-directory $(TEST_BUILDS),true)
-	@failed=""; \
-	echo "ctest --test-dir $(RELEASE) $(CTEST_FLAGS)"; \
-	ctest --test-dir $(RELEASE) $(CTEST_FLAGS) || failed="the optimised suite"; \
-	echo "ctest --test-dir $(SANITIZE) $(CTEST_FLAGS)"; \
-	ctest --test-dir $(SANITIZE) $(CTEST_FLAGS) || failed="$${failed:+$$failed and }the sanitizer suite"; \
-	echo "ctest --test-dir $(TSAN) $(CTEST_FLAGS) -L threads"; \
-	ctest --test-dir $(TSAN) $(CTEST_FLAGS) -L threads || failed="$${failed:+$$failed and }the thread suite"; \
-	[ -z "$$failed" ] || { echo "make test: $$failed failed" >&2; exit 1; }
+	@$(TIER_RUN) $(TIERS)
+
+$(TIERS:%=test-%):
+	@$(TIER_RUN) $(@:test-%=%)
 
 # The labels "gui" and "slow" mark what needs an X server or a browser (the
 # XBoard games, the page in Chromium) and the long commands.
 quick:
-	@$(NEED) quick
-	@$(MAKE) --no-print-directory release
-	ctest --test-dir $(RELEASE) $(CTEST_FLAGS) -LE 'gui|slow'
+	@$(TIER_RUN) quick
 
 fuzz:
 	@$(NEED) fuzz

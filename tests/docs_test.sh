@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The guide's step tables name, for each step, the function that does it and
-# its file: check that every such function is still defined in one of the
-# files named on its row, so the guide cannot drift from the code unseen.
-# Also check that the bench count and the baseline revision are quoted
-# alike, and lint the manual pages
+# The step tables of the guide (and of any page of docs/) name, for each
+# step, the function that does it and its file: check that every such
+# function is still defined in one of the files named on its row, so the
+# pages cannot drift from the code unseen. Also check that the bench count
+# and the baseline revision are quoted alike, and lint the manual pages
 # when groff is installed.
 # Usage: docs_test.sh REPOSITORY_ROOT
 set -u
 root=$1
-guide=$root/docs/architecture.md
+pages=("$root/README.md" "$root"/docs/*.md)
 failures=0 checked=0
 
 # Rows of "| step | what happens | function | file |" tables: columns 4 and 5
@@ -29,18 +29,18 @@ while IFS='|' read -r _ step _ functions files _; do
             failures=$((failures + 1))
         fi
     done
-done <"$guide"
+done < <(cat "${pages[@]}")
 
 if [ $checked -eq 0 ]; then
-    echo "no step rows found in $guide"
+    echo "no step rows found in the README and docs/"
     exit 1
 fi
 echo "$checked function references checked"
 
-# The benchmark's node count stands in the transcript of "bench"; the README
+# The benchmark's node count stands in the transcript of "bench"; the pages
 # and vorne-uci's manual page quote it ("node count (N)", "fingerprint: N").
 bench=$(sed -n 's/^Nodes: //p' "$root/tests/transcripts/bench.out")
-quoted=$( { tr '\n' ' ' <"$root/README.md" | grep -oE 'node count [^()]*\([0-9]+\)' | grep -oE '[0-9]+\)$' | tr -d ')'
+quoted=$( { cat "${pages[@]}" | tr '\n' ' ' | grep -oE 'node count [^()]*\([0-9]+\)' | grep -oE '[0-9]+\)$' | tr -d ')'
             grep -oE 'fingerprint: [0-9]+' "$root/docs/vorne-uci.6" | grep -oE '[0-9]+'; } | sort -u | xargs)
 if [ -z "$bench" ] || [ -z "$quoted" ] || [ "$quoted" != "$bench" ]; then
     echo "the bench count is ${bench:-missing} in its transcript, but quoted as: ${quoted:-nothing}"
@@ -50,16 +50,16 @@ else
 fi
 
 # The baseline revision of the speed comparison stands in
-# perf/baseline_revision; the README quotes it as make compare's default.
+# perf/baseline_revision; docs/testing.md quotes it as make compare's default.
 baseline=$(cat "$root/perf/baseline_revision")
-if ! grep -qF "\`BASELINE\` (\`$baseline\`" "$root/README.md"; then
-    echo "the README does not quote the baseline revision $baseline as make compare's default"
+if ! grep -qF "\`BASELINE\` (\`$baseline\`" "$root/docs/testing.md"; then
+    echo "docs/testing.md does not quote the baseline revision $baseline as make compare's default"
     failures=$((failures + 1))
 fi
 
-# Sizes are counted in units of 1024 bytes: the README and make web-report
+# Sizes are counted in units of 1024 bytes: the pages and make web-report
 # call them KiB, never kB (1000 bytes).
-if grep -nE '[0-9] ?kB\b' "$root/README.md" "$root/tests/web/measure_page.mjs" ||
+if grep -nE '[0-9] ?kB\b' "${pages[@]}" "$root/tests/web/measure_page.mjs" ||
    grep -nE '\bkB\b' "$root/tests/web/measure_page.mjs"; then
     echo "sizes above are written in kB, but counted in KiB"
     failures=$((failures + 1))

@@ -14,7 +14,8 @@ if(VORNE_NODE AND NOT VORNE_SANITIZE)
   add_test(NAME match.levels
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/match_levels_test.sh $<TARGET_FILE:vorne-uci> ${CMAKE_BINARY_DIR})
   set_tests_properties(match.faults match.vorne match.levels PROPERTIES
-                       SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK match_packages)
+                       SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS match RESOURCE_LOCK match_packages)
   # Alone, like the XBoard matches: their clocks are real.
-  set_tests_properties(match.vorne match.levels PROPERTIES LABELS slow RUN_SERIAL TRUE)
+  set_tests_properties(match.vorne match.levels PROPERTIES LABELS "slow;match" RUN_SERIAL TRUE)
+  set_tests_properties(match.stats PROPERTIES LABELS match)
 endif()

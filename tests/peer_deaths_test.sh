@@ -35,6 +35,10 @@ game() {  # ROUND WHITE BLACK RESULT MOVETEXT
 } >"$tmp/games.pgn"
 check "the died field of each game" "1:died 2:died 3: 4:died 5: 6:died" \
     "$(pgn_games "$tmp/games.pgn" | awk -F'\t' '{ printf "%s%s:%s", (NR > 1) ? " " : "", $1, $7 }')"
+# Run as a command, the readers give what the sourced functions give.
+check "the readers as commands" "$(pgn_games "$tmp/games.pgn")" "$("$root/tools/xboard_match.sh" games "$tmp/games.pgn")"
+"$root/tools/xboard_match.sh" games 2>/dev/null
+check "a reader without its file" 2 "$?"
 
 # --- The scores leave those games out, and say so. ---
 summary=$(MATCH_OPENINGS=/dev/null "$root/strength/run_match.sh" --score "$tmp/games.pgn" | head -n 2)

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # shellcheck disable=SC2016  # the table holds commands for eval, in single quotes
-# Every command line of the README's ```sh blocks is run here in a short form
+# Every command line of the ```sh blocks of the README and of the pages of
+# docs/ it links to is run here in a short form
 # (two games for a match, five seconds of fuzzing, one run of a speed
 # comparison, a GUI until XBoard's log shows the engine's answer, ...) and
-# its output is checked, so that the README cannot promise what the commands
-# no longer do. The table below has one entry per command line; the group
-# "coverage" fails when a README command has no entry, or an entry no command.
+# its output is checked, so that they cannot promise what the commands no
+# longer do. The table below has one entry per command line; the group
+# "coverage" fails when a command has no entry, or an entry no command.
 #
 # Usage: readme_commands_test.sh REPOSITORY_ROOT VORNE GROUP
-#   GROUP  coverage, quick, gui (needs an X server: Xvfb) or slow (builds,
-#          matches, fuzzing; runs ./check, make test and make quick on one
-#          test, in a scratch build folder)
+#   GROUP  coverage, quick, gui (needs an X server: Xvfb), slow (builds,
+#          matches, fuzzing), or entry: the command ENTRY names alone
+#          (ENTRY='make web'; or every command that holds ENTRY)
 # An entry whose packages are missing is skipped; when every entry of the
 # group is skipped the exit status is 77, a skip for CTest. The commands run
 # in this tree, with the engine of build/release, which must be VORNE.
@@ -18,15 +19,21 @@ set -u
 root=$(cd "${1:?usage: readme_commands_test.sh ROOT VORNE GROUP}" && pwd)
 vorne=${2:?usage: readme_commands_test.sh ROOT VORNE GROUP}
 group=${3:?usage: readme_commands_test.sh ROOT VORNE GROUP}
-readme=$root/README.md
+# The README and the pages of docs/ it links to (the guide's one command is
+# make pictures' own).
+pages=("$root/README.md")
+for page in "$root"/docs/*.md; do [ "$page" = "$root/docs/architecture.md" ] || pages+=("$page"); done
 case $vorne in /*) ;; *) vorne="$PWD/$vorne" ;; esac
 cd "$root" || exit 1
 # Nothing installs from here: a missing package skips its entry.
 export VORNE_NO_INSTALL=1
 # The make that may have started this test must not steer the makes below.
 unset MAKEFLAGS MFLAGS MAKELEVEL
-# shellcheck source-path=SCRIPTDIR source=../tools/xboard_match.sh
-source "$root/tools/xboard_match.sh"
+# shellcheck source-path=SCRIPTDIR source=../tools/xvfb.sh
+source "$root/tools/xvfb.sh"
+# The readers of XBoard's files: the finished games of a PGN, a peer's death.
+pgn_games() { "$root/tools/xboard_match.sh" games "$1"; }
+peer_death_logged() { "$root/tools/xboard_match.sh" died "$1"; }
 
 tmp=$(mktemp -d)
 background=""
@@ -75,32 +82,27 @@ play_silently() {
     [ ! -s "$tmp/err" ] || fail "the second run wrote to stderr: $(head -3 "$tmp/err")"
 }
 
-# ./check, make test and make quick, each on a filter of one fast test (not
-# this one), in a scratch build folder of their own (BUILD=): the first of
-# them builds everything there from nothing, the others find it built, as
-# they would one after the other in a fresh clone. The summary line of ctest
-# must appear once for each build it runs the tests of, from the scratch
-# folder; the builds of this tree, whose ctest may be running this test, must
-# be left as they were, results and logs included.
-scratch_build=$tmp/build
-run_filtered_suite() {  # PROFILE BUILDS COMMAND...
-    local profile=$1 builds=$2
-    shift 2
-    need "$profile" || return 77
-    local folder kept=()
-    for folder in build/release build/sanitize build/tsan build/wasm build/web; do
-        [ -d "$folder" ] && kept+=("$folder")
-    done
-    touch "$tmp/before_suite"
-    "$@" BUILD="$scratch_build" TESTS='^docs\.functions$' >"$tmp/suite" 2>&1 </dev/null ||
-        { cat "$tmp/suite"; fail "exit status $?"; return 1; }
-    local passed touched
-    passed=$(count "$tmp/suite" '^100% tests passed, 0 tests failed out of 1$')
-    [ "$passed" = "$builds" ] || { cat "$tmp/suite"; fail "$passed passing ctest runs, expected $builds"; return 1; }
-    [ "$(count "$tmp/suite" "^Test project $scratch_build/(release|sanitize)\$")" = "$builds" ] ||
-        { cat "$tmp/suite"; fail "the tests did not run in $scratch_build"; return 1; }
-    [ "${#kept[@]}" = 0 ] || touched=$(find "${kept[@]}" -newer "$tmp/before_suite" -print -quit)
-    [ -z "${touched:-}" ] || fail "it wrote into this tree's builds: $touched"
+# ./check, make test and make quick: that each target exists and hands its
+# options to the tier runner, which prints its steps (DRY_RUN=1) and builds
+# nothing. The suite does not run itself again: CI's ./check in a clean
+# clone proves the rest.
+targets_parse() {  # TIERS COMMAND...
+    local tiers=$1
+    shift
+    need play || return 77
+    local build=$tmp/dry
+    "$@" DRY_RUN=1 BUILD="$build" JOBS=3 TESTS='^docs\.functions$' >"$tmp/dry.out" 2>&1 </dev/null ||
+        { cat "$tmp/dry.out"; fail "exit status $?"; return 1; }
+    local named
+    named=$(sed -n 's/^=== tier \([a-z]*\): its steps, not run (DRY_RUN=1)$/\1/p' "$tmp/dry.out" | tr '\n' ' ')
+    [ "$named" = "$tiers " ] || { cat "$tmp/dry.out"; fail "tiers '$named', expected '$tiers '"; return 1; }
+    grep -q '^ctest ' "$tmp/dry.out" || fail "no ctest step" || return 1
+    local step
+    while read -r step; do
+        [[ $step == "ctest --test-dir $build/"*" --output-on-failure -j 3 -R ^docs\.functions\$ "* ]] ||
+            { cat "$tmp/dry.out"; fail "a ctest step without the options given: $step"; return 1; }
+    done < <(grep '^ctest ' "$tmp/dry.out")
+    [ ! -e "$build/release" ] || fail "it built"
 }
 
 # make install into a scratch prefix: both programs, which start like this
@@ -567,8 +569,8 @@ runner_line() {  # LINE
 score_kept_games() {  # LINE KEY
     eval "$1" >"$tmp/score" 2>&1 || { cat "$tmp/score"; fail "scoring failed"; return 1; }
     local row games wld score elo w d l expect
-    row=$(grep '^|' "$readme" | grep -F -- "$2" | head -n1)
-    [ -n "$row" ] || fail "no row with $2 in the README's table" || return 1
+    row=$(grep -h '^|' "$root/docs/strength.md" | grep -F -- "$2" | head -n1)
+    [ -n "$row" ] || fail "no row with $2 in the table of docs/strength.md" || return 1
     IFS='|' read -r _ _ _ games wld score elo _ <<<"$row"
     games=${games// /} wld=${wld// /} score=${score// /} elo=${elo// /}
     elo=${elo//−/-}
@@ -576,7 +578,7 @@ score_kept_games() {  # LINE KEY
     for expect in ": $games games scored" "VORNE: $w wins, $d draws, $l losses; " "= $score" \
                   "Elo difference: ${elo%%±*} +/- ${elo##*±} (95%)"; do
         grep -q -F -- "$expect" "$tmp/score" ||
-            { cat "$tmp/score"; fail "the README's table says '$expect'"; return 1; }
+            { cat "$tmp/score"; fail "docs/strength.md's table says '$expect'"; return 1; }
     done
 }
 
@@ -627,9 +629,9 @@ declare -A group_of run_of
 entry() { group_of[$1]=$2; run_of[$1]=$3; }
 entry './play' quick 'play_silently ./play'
 entry 'make run' quick 'play_silently make run'
-entry './check' slow 'run_filtered_suite test 2 ./check'
-entry 'make test' slow 'run_filtered_suite test 2 make test'
-entry 'make quick' slow 'run_filtered_suite quick 1 make quick'
+entry './check' quick 'targets_parse "native sanitize tsan web gui readme" ./check'
+entry 'make test' quick 'targets_parse "native sanitize tsan web gui readme" make test'
+entry 'make quick' quick 'targets_parse quick make quick'
 entry 'make fuzz' slow 'fuzz_briefly'
 entry 'make fuzz FUZZ_SECONDS=3600' slow 'fuzz_briefly'
 entry 'make match' slow 'match_headless vorne'
@@ -701,7 +703,7 @@ entry 'strength/run_match.sh --score strength/results/vorne-uci-fairymax.pgn' qu
 entry 'make xboard-match ENGINE=vorne-uci OPPONENT=fairymax GAMES=40 TC=0:20+0.2 PGN=vorne-uci.pgn' slow \
     'match_of_two fairymax vorne-uci'
 
-# --- The README's command lines: ```sh blocks, comments taken off. ---
+# --- The command lines of the README and its pages: ```sh blocks, comments taken off. ---
 
 mapfile -t commands < <(awk '
     /^```sh$/ { inside = 1; next }
@@ -709,19 +711,33 @@ mapfile -t commands < <(awk '
     inside {
         sub(/[ \t]+#[ \t].*$/, ""); sub(/[ \t]+$/, "")
         if ($0 != "" && $0 !~ /^#/) print
-    }' "$readme")
+    }' "${pages[@]}")
+
+# ENTRY=LINE (group "entry"): the README command LINE alone, whatever its
+# group; or, when no line is LINE, every line that holds it.
+if [ "$group" = entry ]; then
+    chosen=()
+    for line in "${commands[@]}"; do [ "$line" = "${ENTRY:-}" ] && chosen=("$line"); done
+    if [ ${#chosen[@]} = 0 ] && [ -n "${ENTRY:-}" ]; then
+        for line in "${commands[@]}"; do [[ $line == *"$ENTRY"* ]] && chosen+=("$line"); done
+    fi
+    # A line shown on two pages runs once.
+    mapfile -t commands < <(printf '%s\n' "${chosen[@]}" | awk '!seen[$0]++')
+    [ ${#chosen[@]} -gt 0 ] || { echo "no README command is or holds ENTRY='${ENTRY:-}'"; exit 1; }
+    for line in "${commands[@]}"; do group_of[$line]=entry; done
+fi
 
 if [ "$group" = coverage ]; then
     failed=0
     declare -A shown
     for line in "${commands[@]}"; do
         shown[$line]=1
-        [ -n "${run_of[$line]:-}" ] || { echo "no entry for the README command: $line"; failed=1; }
+        [ -n "${run_of[$line]:-}" ] || { echo "no entry for the command: $line"; failed=1; }
     done
     for line in "${!run_of[@]}"; do
-        [ -n "${shown[$line]:-}" ] || { echo "an entry for a command the README no longer shows: $line"; failed=1; }
+        [ -n "${shown[$line]:-}" ] || { echo "an entry for a command the README and docs/ no longer show: $line"; failed=1; }
     done
-    echo "${#commands[@]} command lines in the README, ${#run_of[@]} entries"
+    echo "${#commands[@]} command lines in the README and docs/, ${#run_of[@]} entries"
     exit "$failed"
 fi
 

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # shellcheck disable=SC2016  # the stand-ins' bodies, in single quotes
 # What a newcomer sees of the set-up: tools/need_packages.sh with every
-# package missing, as root and as a user with and without a working sudo,
-# and make test when one of its suites fails. apt-get, sudo, id,
-# dpkg-query, cmake and ctest are stand-ins on PATH that write what they were
-# asked to a calls file, so nothing is installed or built.
+# package missing, as root and as a user with and without a working sudo.
+# apt-get, sudo, id and dpkg-query are stand-ins on PATH that write what
+# they were asked to a calls file, so nothing is installed.
 #
 # Usage: setup_scripts_test.sh REPOSITORY_ROOT
 set -u
@@ -144,32 +143,6 @@ if command -v script >/dev/null; then
 else
     echo "    skipped: no script(1)"
 fi
-
-# make test with ctest failing in one build, another or none: every suite
-# always runs, and the target fails when any failed.
-stub cmake 'exit 0'
-stub ctest 'echo "ctest $2" >>"'"$calls"'"; [ "$2" != "${STUB_CTEST_FAILS:-}" ]'
-while read -r failing status message; do
-    echo "make test, ${failing##*/} failing"
-    : >"$calls"
-    STUB_CTEST_FAILS=$failing PATH=$stubs_path \
-        make -C "$root" --no-print-directory test NEED=true TEST_BUILDS= RELEASE="$tmp/r" SANITIZE="$tmp/s" TSAN="$tmp/t" \
-        >"$tmp/out" 2>"$tmp/err" </dev/null
-    got=$?
-    [ "$(tr '\n' ' ' <"$calls")" = "ctest $tmp/r ctest $tmp/s ctest $tmp/t " ] || fail "suites run: $(tr '\n' ' ' <"$calls")"
-    if [ "$status" = 0 ]; then
-        [ "$got" = 0 ] || fail "exit status $got"
-        [ ! -s "$tmp/err" ] || fail "stderr: $(cat "$tmp/err")"
-    else
-        [ "$got" != 0 ] || fail "exit status 0"
-        grep -qx "make test: $message failed" "$tmp/err" || fail "stderr: $(cat "$tmp/err")"
-    fi
-done <<EOF
-none 0
-$tmp/r 1 the optimised suite
-$tmp/s 1 the sanitizer suite
-$tmp/t 1 the thread suite
-EOF
 
 echo "setup scripts: $([ "$failures" = 0 ] && echo passed || echo "$failures failures")"
 [ "$failures" = 0 ]

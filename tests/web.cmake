@@ -3,7 +3,7 @@
 # packages when they are missing, which the browser test shares: one at a
 # time.
 add_test(NAME page.logic COMMAND ${CMAKE_CURRENT_LIST_DIR}/web/game_test.sh ${VORNE_WEB_DIR} $<TARGET_FILE:vorne-uci>)
-set_tests_properties(page.logic PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RESOURCE_LOCK web_packages)
+set_tests_properties(page.logic PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS web RESOURCE_LOCK web_packages)
 
 # The web page in headless Chromium (tests/web/browser_test.sh with
 # page_test.mjs): games by clicks, typed moves, set-up, analysis, files,
@@ -13,7 +13,7 @@ set_tests_properties(page.logic PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RESOU
 # worth of work, and carries the label "gui" that make quick leaves out.
 if(NOT VORNE_SANITIZE)
   add_test(NAME page.browser COMMAND ${CMAKE_CURRENT_LIST_DIR}/web/browser_test.sh ${VORNE_WEB_DIR} page_test.mjs)
-  set_tests_properties(page.browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS gui RUN_SERIAL TRUE
+  set_tests_properties(page.browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS "web;gui" RUN_SERIAL TRUE
                                           RESOURCE_LOCK web_packages)
 endif()
 
@@ -24,6 +24,6 @@ endif()
 # vorne-uci's. Alone, like the page's.
 if(NOT VORNE_SANITIZE)
   add_test(NAME web.browser COMMAND ${CMAKE_CURRENT_LIST_DIR}/web/browser_test.sh ${VORNE_WEB_DIR} engine_test.mjs $<TARGET_FILE:vorne-uci>)
-  set_tests_properties(web.browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS gui RUN_SERIAL TRUE
+  set_tests_properties(web.browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS "web;gui" RUN_SERIAL TRUE
                                          RESOURCE_LOCK web_packages)
 endif()

@@ -3,7 +3,8 @@
 # (strength/run_match.sh, tests/xboard_match_test.sh): a private virtual X
 # server, XBoard's command line for a match, the match run in the background
 # with a line for each game as it ends, and readers of the PGN and debug log
-# that XBoard writes. Every file goes into one work folder.
+# that XBoard writes. Every file goes into one work folder. Run as a
+# command, it gives the readers alone (at the end of this file).
 #
 #   start_xvfb WORK, stop_xvfb    a virtual X server (from xvfb.sh)
 #   play_match WORK VORNE OPPONENT GAMES BASE INC TIMEOUT_S [XBOARD_OPTION...]
@@ -364,3 +365,15 @@ peer_death_logged() {
 game_endings() {
     grep -a '^GameEnds([0-9]*, [^(]' "$1"
 }
+
+# Run rather than sourced, its readers of XBoard's files are commands, for
+# the scripts that only look at a match's files (the README's test).
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    case ${1:-}:$# in
+        games:2) pgn_games "$2" ;;
+        deaths:2) peer_deaths "$2" ;;
+        died:2) peer_death_logged "$2" ;;
+        endings:2) game_endings "$2" ;;
+        *) echo "usage: xboard_match.sh games GAMES.pgn | deaths|died|endings XBOARD.log" >&2; exit 2 ;;
+    esac
+fi

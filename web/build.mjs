@@ -5,16 +5,20 @@
 // worker, with the list of the folder's files and their content hash. It
 // writes only its own files, so the engine's files in the same folder stay
 // (make web builds the engine first: the hash covers it).
+// The npm packages are those that tools/build_page.sh installed into
+// VORNE_WEB_MODULES (default: web-modules beside OUT_DIR), out of the source tree.
 // Usage: node web/build.mjs [OUT_DIR]
-import { build } from 'esbuild';
 import { createHash } from 'node:crypto';
 import { copyFile, mkdir, readFile, readdir, writeFile } from 'node:fs/promises';
 import { dirname, join, resolve } from 'node:path';
+import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 
 const web = dirname(fileURLToPath(import.meta.url));
 const out = resolve(process.argv[2] || join(web, '..', 'build', 'web'));
 await mkdir(out, { recursive: true });
+const modules = resolve(process.env.VORNE_WEB_MODULES || join(out, '..', 'web-modules'));
+const { build } = createRequire(join(modules, 'package.json'))('esbuild');
 
 const common = {
   bundle: true,
@@ -23,6 +27,7 @@ const common = {
   legalComments: 'none',
   logLevel: 'warning',
   absWorkingDir: web,
+  nodePaths: [join(modules, 'node_modules')],
 };
 // The levels' measured ratings, from the calibration (strength/levels.json:
 // {"1200": {"rating", "error", "games"}, ...}); a level it has no entry for

@@ -9,7 +9,12 @@ import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const modules = join(root, 'web', 'node_modules');
+// The page's npm packages, where tools/build_page.sh installed them: beside
+// the web folder that each script of this folder takes first.
+const webArgument = resolve(process.argv[2] || join(root, 'build', 'web'));
+// web/build.mjs, when a test runs it on a scratch folder, finds them too.
+process.env.VORNE_WEB_MODULES = resolve(process.env.VORNE_WEB_MODULES || join(webArgument, '..', 'web-modules'));
+export const modules = join(process.env.VORNE_WEB_MODULES, 'node_modules');
 export const puppeteer = (await import(join(modules, 'puppeteer-core', 'lib', 'esm', 'puppeteer', 'puppeteer-core.js'))).default;
 export const chessops = {
   ...(await import(join(modules, 'chessops', 'dist', 'esm', 'index.js'))),

@@ -13,11 +13,11 @@
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { launchChromium, root, sleep, startServer } from './browser.mjs';
+import { launchChromium, modules, root, sleep, startServer } from './browser.mjs';
 
 const webDir = resolve(process.argv[2] || join(root, 'build', 'web'));
 const runs = Number(process.argv[3] || 3);
-const lighthouse = (await import(join(root, 'web', 'node_modules', 'lighthouse', 'core', 'index.js'))).default;
+const lighthouse = (await import(join(modules, 'lighthouse', 'core', 'index.js'))).default;
 
 const median = values => {
   const sorted = [...values].sort((a, b) => a - b);

@@ -1,7 +1,8 @@
 // VORNE's page in a real browser, as a player uses it: games by clicks on
 // the board, typed moves, set-up, analysis, files, storage, a phone's width,
 // the keyboard alone, the network cut; no error in the console. It also
-// takes the README's screenshots, into PICTURES_DIR when that is set.
+// takes the screenshots of the README and docs/web.md, into PICTURES_DIR
+// when that is set.
 // Usage: node tests/web/page_test.mjs [WEB_DIR]   (default build/web)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
