@@ -37,6 +37,10 @@ expect_line "option name Log File type string default <empty>"
 expect_line "option name Search type combo default Strong var Strong var Classic"
 expect_line "option name Hash type spin default 16 min 1 max 1024"
 expect_line "option name Clear Hash type button"
+expect_line "option name MultiPV type spin default 1 min 1 max 8"
+expect_line "option name UCI_LimitStrength type check default false"
+expect_line "option name UCI_Elo type spin default 1500 min 400 max 2200"
+expect_line "option name Seed type spin default 0 min 0 max 2147483647"
 expect_line uciok
 send isready
 expect_line readyok
