@@ -16,6 +16,8 @@
 #   make sprt      vorne-uci against itself (BASE_OPTIONS) or a revision (BASE),
 #                  stopped by an SPRT (ELO0, ELO1)
 #   make wac       the "Win at Chess" positions solved, WAC_TIME s (or WAC_NODES) each
+#   make calibrate the levels (UCI_Elo) against Stockfish's anchors and each other,
+#                  their ratings fitted into LEVELS_JSON
 #   make compare   speed against BASELINE (a revision), RUNS runs each
 #   make pictures  regenerate the pictures into PICTURES_DIR
 #   make latency   how fast vorne-uci answers isready, stop and the end of input
@@ -77,6 +79,10 @@ SPRT_GAMES ?= 20000
 SPRT_TC ?= 10+0.1
 LADDER_TC ?= 10+0.1
 WAC_TIME ?= 1
+CALIBRATE_GAMES ?= 20
+CALIBRATE_TC ?= 10+0.1
+CALIBRATE_LEVELS ?= 400 600 800 1000 1200 1400 1600 1800 2000 2200
+LEVELS_JSON ?= strength/levels.json
 WAC_NODES ?=
 # The games of every match are kept; the shell fills in the date.
 PGN ?= $(BUILD)/matches/$(ENGINE)-$(notdir $(firstword $(OPPONENT)))-$$(date +%Y%m%d-%H%M%S).pgn
@@ -100,7 +106,7 @@ WDL_SAMPLE ?= 30000
 # make serve's port; 0: any free one.
 PORT ?= 0
 
-.PHONY: run engine uci release sanitize tsan test $(TIERS:%=test-%) quick fuzz match xboard-match ladder sprt wac compare pictures latency tune-data tune wdl-fit install uninstall deb web serve web-report clean
+.PHONY: run engine uci release sanitize tsan test $(TIERS:%=test-%) quick fuzz match xboard-match ladder sprt wac calibrate compare pictures latency tune-data tune wdl-fit install uninstall deb web serve web-report clean
 
 # The engine alone, quietly; build/release is configured the first time only.
 engine:
@@ -199,6 +205,14 @@ wac:
 	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne-uci
 	BUILD="$(BUILD)" strength/wac.sh --engine $(RELEASE)/vorne-uci $(call options,--engine-option,$(ENGINE_OPTIONS)) \
 	    $(if $(WAC_NODES),--nodes $(WAC_NODES),--time $(WAC_TIME)) --concurrency $(CONCURRENCY)
+
+# Every level in CALIBRATE_LEVELS against its anchors (and, below 1350, the
+# next level up), CALIBRATE_GAMES games a pairing; prints how long it took.
+calibrate:
+	@$(NEED) match
+	@tools/build_engine.sh $(RELEASE) $(JOBS) vorne-uci
+	BUILD="$(BUILD)" strength/calibrate.sh --engine $(call absolute,$(RELEASE))/vorne-uci --levels "$(CALIBRATE_LEVELS)" \
+	    --games $(CALIBRATE_GAMES) --tc $(CALIBRATE_TC) --concurrency $(CONCURRENCY) --json "$(LEVELS_JSON)"
 
 compare: engine
 	@$(NEED) play git

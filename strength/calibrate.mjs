@@ -3,10 +3,14 @@
 // at their names, the chained levels through one another; and, from the
 // same games, how often each level hung a piece or missed a mate in one.
 //
-// Usage: node calibrate.mjs [--tc TC] [--minutes N] [--json FILE] GAMES.pgn...
+// Usage: node calibrate.mjs [--tc TC] [--minutes N] [--json FILE] [--jobs N] GAMES.pgn...
+// (--errors FILE: only the counts of errors in one file's games, as JSON,
+// for the JOBS processes that replay the files side by side)
 // Players are named vorne_UCI_Elo_N and stockfish_UCI_Elo_N, as
 // calibrate.sh names them.
 import fs from 'node:fs';
+import { execFile } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
 import { Chess } from './chess.mjs';
 
 const VALUE = { p: 1, n: 3, b: 3, r: 5, q: 9, k: 0 };
@@ -14,10 +18,12 @@ const VALUE = { p: 1, n: 3, b: 3, r: 5, q: 9, k: 0 };
 const HANG_PAWNS = 3;
 
 const args = process.argv.slice(2);
-let tc = '?', minutes = null, jsonFile = null;
+let tc = '?', minutes = null, jsonFile = null, jobs = 8, errorsOnly = false;
 const files = [];
 for (let i = 0; i < args.length; i++) {
     if (args[i] === '--tc') tc = args[++i];
+    else if (args[i] === '--jobs') jobs = Number(args[++i]);
+    else if (args[i] === '--errors') errorsOnly = true;
     else if (args[i] === '--minutes') minutes = Number(args[++i]);
     else if (args[i] === '--json') jsonFile = args[++i];
     else files.push(args[i]);
@@ -185,7 +191,33 @@ function invert(a) {
 
 if (!files.length) process.exit(0);  // only installing chess.js
 const list = games().filter((g) => g.white && g.black);
-for (const g of list) look(g);
+if (errorsOnly) {
+    for (const g of list) look(g);
+    console.log(JSON.stringify([...errors]));
+    process.exit(0);
+}
+// The replays, the slow part, one process a file, jobs at a time.
+await new Promise((resolve, reject) => {
+    let next = 0, running = 0;
+    const start = () => {
+        if (next >= files.length && running === 0) return resolve();
+        while (running < jobs && next < files.length) {
+            const file = files[next++];
+            running++;
+            execFile(process.execPath, [fileURLToPath(import.meta.url), '--errors', file], { maxBuffer: 1 << 24 }, (error, stdout) => {
+                running--;
+                if (error) return reject(error);
+                for (const [elo, e] of JSON.parse(stdout)) {
+                    const sum = errors.get(elo) || { moves: 0, hung: 0, missed: 0, allowed: 0 };
+                    for (const key of Object.keys(sum)) sum[key] += e[key];
+                    errors.set(elo, sum);
+                }
+                start();
+            });
+        }
+    };
+    start();
+});
 const ratings = fit(list);
 
 const rows = [];

@@ -7,20 +7,23 @@
 #
 # Usage: strength/calibrate.sh --engine VORNE_UCI [--levels "400 600 ..."]
 #            [--games N] [--tc 10+0.1] [--concurrency N] [--out DIR] [--json FILE]
-#   --games        per pairing (default 20)
+#   --games        per pairing with an anchor (default 20)
+#   --chain-games  per pairing of two levels (default three times --games:
+#                  the chain's errors add up, and its games are quick)
 #   --concurrency  games at once over all pairings (default 8)
 #   --out          the PGN and the runner's lines of each pairing (default
 #                  build/calibration/DATE)
 #   --json         where the fitted ratings go (default: none written)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-engine= levels="400 600 800 1000 1200 1400 1600 1800 2000 2200 2400" games=20 tc=10+0.1 concurrency=8
+engine= levels="400 600 800 1000 1200 1400 1600 1800 2000 2200" games=20 chain_games= tc=10+0.1 concurrency=8
 out= json=
 while [ $# -gt 0 ]; do
     case $1 in
         --engine) engine=$2 ;;
         --levels) levels=$2 ;;
         --games) games=$2 ;;
+        --chain-games) chain_games=$2 ;;
         --tc) tc=$2 ;;
         --concurrency) concurrency=$2 ;;
         --out) out=$2 ;;
@@ -30,6 +33,7 @@ while [ $# -gt 0 ]; do
     shift 2
 done
 [ -n "$engine" ] || { echo "calibrate.sh: --engine VORNE_UCI is missing" >&2; exit 2; }
+chain_games=${chain_games:-$((3 * games))}
 command -v stockfish >/dev/null || PATH=$PATH:/usr/games
 out=${out:-${BUILD:-build}/calibration/$(date +%Y%m%d-%H%M%S)}
 mkdir -p "$out"
@@ -67,11 +71,12 @@ at_once=$((concurrency / per_match))
 # chess.js installed once, before the matches that share it.
 "$here/node.sh" calibrate.mjs
 start=$(date +%s)
-echo "calibrate.sh: $(wc -l <"$pairings") pairings of $games games at $tc, $concurrency at once, into $out"
+echo "calibrate.sh: $(wc -l <"$pairings") pairings of $games games ($chain_games between two levels) at $tc, $concurrency at once, into $out"
 run_pairing() {
-    local level=$1 opponent=$2 name="$1-$2"
+    local level=$1 opponent=$2 name="$1-$2" n=$games
+    [[ $opponent == sf-* ]] || n=$chain_games
     # shellcheck disable=SC2046
-    "$here/match.sh" $(side engine "$level") $(side opponent "$opponent") --tc "$tc" --games "$games" \
+    "$here/match.sh" $(side engine "$level") $(side opponent "$opponent") --tc "$tc" --games "$n" \
         --concurrency "$per_match" --pgn "$out/$name.pgn" >"$out/$name.txt" 2>&1 || true
     echo "  $name: $(grep -m1 ' games, +' "$out/$name.txt" || echo 'no result, see '"$out/$name.txt")"
 }
@@ -82,4 +87,4 @@ done <"$pairings"
 wait
 elapsed=$(($(date +%s) - start))
 echo "calibrate.sh: the games took $((elapsed / 60)) min $((elapsed % 60)) s"
-"$here/node.sh" calibrate.mjs --tc "$tc" --minutes "$((elapsed / 60))" ${json:+--json "$json"} "$out"/*.pgn
+"$here/node.sh" calibrate.mjs --jobs "$concurrency" --tc "$tc" --minutes "$((elapsed / 60))" ${json:+--json "$json"} "$out"/*.pgn

@@ -16,14 +16,14 @@ cases=(
     "MultiPV|0|MultiPV takes a number of lines from 1 to 8; unchanged"
     "MultiPV|9|MultiPV takes a number of lines from 1 to 8; unchanged"
     "MultiPV|two|MultiPV takes a number of lines from 1 to 8; unchanged"
-    "UCI_Elo|399|UCI_Elo takes a rating from 400 to 2400; unchanged"
-    "UCI_Elo|2401|UCI_Elo takes a rating from 400 to 2400; unchanged"
-    "UCI_Elo|99999999999|UCI_Elo takes a rating from 400 to 2400; unchanged"
+    "UCI_Elo|399|UCI_Elo takes a rating from 400 to 2200; unchanged"
+    "UCI_Elo|2201|UCI_Elo takes a rating from 400 to 2200; unchanged"
+    "UCI_Elo|99999999999|UCI_Elo takes a rating from 400 to 2200; unchanged"
     "Seed|-1|Seed takes a number from 0 (a new game each time) to 2147483647; unchanged"
     "UCI_LimitStrength|yes|UCI_LimitStrength is true or false; unchanged"
     "MultiPV|8|"
     "UCI_Elo|400|"
-    "UCI_Elo|2400|"
+    "UCI_Elo|2200|"
     "Seed|2147483647|"
     "UCI_LimitStrength|TRUE|"
 )
@@ -118,9 +118,9 @@ done
 
 # 4. A level answers stop with a legal move, and searches at all its
 # levels give moves.
-output=$(printf 'setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 2400\nposition startpos\ngo infinite\nstop\n' | $engine)
-[[ $(tail -n 1 <<<"$output") =~ ^bestmove\ [a-h][1-8][a-h][1-8]$ ]] && echo "ok   go infinite and stop at UCI_Elo 2400" ||
-    fail "stop at UCI_Elo 2400: $(tail -n 1 <<<"$output")"
+output=$(printf 'setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 2200\nposition startpos\ngo infinite\nstop\n' | $engine)
+[[ $(tail -n 1 <<<"$output") =~ ^bestmove\ [a-h][1-8][a-h][1-8]$ ]] && echo "ok   go infinite and stop at UCI_Elo 2200" ||
+    fail "stop at UCI_Elo 2200: $(tail -n 1 <<<"$output")"
 
 # 5. From 1200 on a mate in one is played and none allowed, whatever the
 # seed (a level below may miss either). FEN | the move it must play, or

@@ -530,6 +530,18 @@ ladder_briefly() {
         { cat "$out"; fail "no table of the two rungs"; }
 }
 
+# Two levels, two games a pairing: the fitted table and the JSON for them.
+calibrate_briefly() {
+    need match || return 77
+    need_tree_build || return 77
+    local out=$tmp/calibrate.out
+    make calibrate CALIBRATE_LEVELS="1000 1200" CALIBRATE_GAMES=2 CALIBRATE_TC=2+0.05 CONCURRENCY=4 \
+        LEVELS_JSON="$tmp/levels.json" >"$out" 2>&1 </dev/null || { cat "$out"; fail "make calibrate failed"; return 1; }
+    [ "$(count "$out" '^\| (1000|1200) \| [0-9]+ \| .* \| -?[0-9]+ ± [0-9]+ \| ')" = 2 ] && grep -q 'the games took ' "$out" ||
+        { cat "$out"; fail "no table of the two levels, or no time"; }
+    grep -q '"1200": {' "$tmp/levels.json" || fail "no level 1200 in the JSON: $(cat "$tmp/levels.json")"
+}
+
 # An SPRT cut to two games: its bounds, a ratio after each game, the score.
 sprt_briefly() {
     need match git || return 77
@@ -638,6 +650,8 @@ entry 'make match' slow 'match_headless vorne'
 entry 'make ladder' slow 'ladder_briefly'
 entry 'make sprt' slow 'sprt_briefly'
 entry 'make wac' slow 'wac_briefly'
+entry 'make calibrate' slow 'calibrate_briefly'
+entry 'make calibrate CALIBRATE_GAMES=40 CONCURRENCY=8' slow 'calibrate_briefly'
 entry 'make xboard-match' slow 'match_of_two fairymax'
 entry 'make match ENGINE=vorne-uci OPPONENT=fairymax GAMES=40 TC=10+0.1 CONCURRENCY=4' slow 'match_headless vorne-uci'
 entry 'make ladder GAMES=40 CONCURRENCY=14' slow 'ladder_briefly'

@@ -105,7 +105,7 @@ TEST(UciHandshake, UciListsItsOptionsAndIsreadyAnswers) {
               "option name Clear Hash type button\n"
               "option name MultiPV type spin default 1 min 1 max 8\n"
               "option name UCI_LimitStrength type check default false\n"
-              "option name UCI_Elo type spin default 1500 min 400 max 2400\n"
+              "option name UCI_Elo type spin default 1500 min 400 max 2200\n"
               "option name Seed type spin default 0 min 0 max 2147483647\n"
               "option name Ponder type check default false\n"
               "option name UCI_ShowWDL type check default false\n"

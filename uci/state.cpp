@@ -12,6 +12,9 @@ transposition_table uci_table;
 int hash_mb = DEFAULT_HASH_MB;
 int ponder_offered, show_wdl;
 int limit_strength, uci_elo = DEFAULT_LEVEL_ELO, level_seed, level_seeded;
+// Games seeded from the clock so far: two engines started together still
+// differ in the first.
+static uint64_t fresh_seeds;
 int uci_debug;
 char log_path[LOG_PATH_SIZE];
 FILE *log_file;
@@ -29,6 +32,7 @@ void reset_uci_state() {
     hash_mb = DEFAULT_HASH_MB;
     ponder_offered = show_wdl = 0;
     limit_strength = level_seed = level_seeded = 0;
+    fresh_seeds = 0;
     uci_elo = DEFAULT_LEVEL_ELO;
     uci_debug = 0;
     memset(log_path, 0, sizeof log_path);
@@ -56,10 +60,8 @@ int ensure_table() {
 void seed_level() {
     uint64_t seed = (uint64_t)level_seed;
     if (seed == 0) {
-        // The clock's nanoseconds and a count of the games: two engines
-        // started together still differ in the first.
-        static uint64_t games;
-        seed = (uint64_t)std::chrono::high_resolution_clock::now().time_since_epoch().count() ^ (++games << 48);
+        // The clock's nanoseconds, the count, and where the stack lies.
+        seed = (uint64_t)std::chrono::high_resolution_clock::now().time_since_epoch().count() ^ (++fresh_seeds << 48);
         seed ^= (uint64_t)(uintptr_t)&seed;
     }
     strong_seed_level(uci_strong_search, seed);

@@ -27,7 +27,7 @@ constexpr int STRONG_BENCH_DEPTH = 16;
 constexpr int MAX_MULTI_PV = 8;
 // The weakened levels (UCI_Elo): from MIN_LEVEL_ELO to MAX_LEVEL_ELO.
 constexpr int MIN_LEVEL_ELO = 400;
-constexpr int MAX_LEVEL_ELO = 2400;
+constexpr int MAX_LEVEL_ELO = 2200;
 constexpr int DEFAULT_LEVEL_ELO = 1500;
 
 // ---- Types -----------------------------------------------------------------
