@@ -32,6 +32,7 @@ struct search_limits {
     int64_t node_limit = 0;                  // the search stops on entering this node; 0: none
     int iteration_start_limit_ms = -1;       // no depth starts after this; below 0: none
     int (*stop_requested)() = nullptr;       // polled with the clock: non-zero stops the search
+    int (*pondering)() = nullptr;            // polled with the clock: non-zero holds the time limits off
     const int *root_moves = nullptr;         // search only these root moves (none: all)
     int root_move_count = 0;
     // The strong search's usual time for the move, from the start: no depth

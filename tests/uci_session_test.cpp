@@ -172,6 +172,27 @@ TEST(UciSession, StopQuitAndTheEndOfInputEndEverySearch) {
     }
 }
 
+// The strong search ponders past its clock's limits, and keeps to them from
+// ponderhit on; the classic one plays at ponderhit.
+TEST(UciSession, PonderingHoldsTheClockUntilPonderhit) {
+    for (const char *search : {"Strong", "Classic"}) {
+        SCOPED_TRACE(search);
+        engine_pipe engine(engine_command());
+        ASSERT_TRUE(engine.send(std::string("setoption name Search value ") + search +
+                                "\nposition startpos\ngo ponder movetime 20\n"));
+        ASSERT_TRUE(engine.wait_for("info depth", ANSWER_MS));
+        std::string line;
+        bool answered = false;
+        while (!answered && engine.next_line(&line, 300)) answered = line.rfind("bestmove ", 0) == 0;
+        EXPECT_FALSE(answered) << "before ponderhit: " << line;
+        ASSERT_TRUE(engine.send("ponderhit\n"));
+        if (!answered) lines_before(engine, "bestmove ", &line);
+        EXPECT_EQ(line.rfind("bestmove ", 0), 0u) << line;
+        ASSERT_TRUE(engine.send("isready\n"));
+        EXPECT_EQ(lines_before(engine, "readyok"), "");
+    }
+}
+
 // quit stops the search under way and every go waiting behind it, each with
 // its bestmove, and the lines before quit still run in order.
 TEST(UciSession, QuitRunsTheLinesBeforeItAndStopsEveryGo) {

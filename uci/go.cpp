@@ -211,6 +211,16 @@ void uci_go(const char *cursor) {
         uci_write("info string go: MultiPV and UCI_LimitStrength are the strong search's; Classic plays one line at full strength");
     search_limits limits = strong ? plan_strong_search(go) : plan_search(go);
     search_kind kind = go.ponder ? PONDERS : go.infinite ? WAITS_FOR_STOP : has_own_limit(go) ? ENDS_BY_ITSELF : UNLIMITED;
+    // The strong search ponders on the clock it was given: its time limits,
+    // counted from the go, hold once ponderhit comes; until then they wait.
+    bool has_clock = go.move_time_ms != NOT_GIVEN || go.time_ms[side_to_move] != NOT_GIVEN;
+    if (strong && go.ponder && has_clock && !go.infinite) {
+        go_request on_clock = go;
+        on_clock.ponder = 0;
+        limits = plan_strong_search(on_clock);
+        limits.pondering = search_hooks.pondering;
+        kind = PONDERS_ON_CLOCK;
+    }
     if (uci_debug)
         uci_write("info string search: depth %d, %d ms, no new depth after %d ms, node limit %lld", limits.depth,
                   limits.time_budget_ms, limits.iteration_start_limit_ms, (long long)limits.node_limit);
@@ -221,7 +231,7 @@ void uci_go(const char *cursor) {
     search_result search =
         strong ? strong_best_move(uci_strong_search, limits, report_uci_line) : find_best_move(limits, report_uci_line);
     int move = search.move;
-    bool waits = kind == WAITS_FOR_STOP || kind == PONDERS;
+    bool waits = kind == WAITS_FOR_STOP || kind == PONDERS || kind == PONDERS_ON_CLOCK;
     if (waits && search_hooks.wait_for_stop) search_hooks.wait_for_stop();
 
     // The search's move, if it is one of those allowed; else the first legal one.

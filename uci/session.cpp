@@ -29,6 +29,9 @@ static int input_ended, quit_read;
 // The flag the running search polls: written under the caller's lock, read
 // by the search without it.
 static std::atomic<int> stop_flag;
+// Whether the search under way ponders on its clock and ponderhit has not
+// yet come: written under the caller's lock, read by the search without it.
+static std::atomic<int> ponder_flag;
 
 static bool search_under_way() { return gos_begun > gos_finished; }
 
@@ -73,6 +76,7 @@ int session_read_line(const char *line) {
         log_input(line);
         ponderhit_through = gos_read;
         if (search_under_way() && current_kind == PONDERS) request_stop();
+        if (search_under_way() && current_kind == PONDERS_ON_CLOCK) ponder_flag.store(0, std::memory_order_relaxed);
     } else if (word_is(w, "isready") && search_under_way()) {
         log_input(line);
         uci_write("readyok");
@@ -110,6 +114,7 @@ void session_search_starting(search_kind kind) {
     bool stop = quit_read || stop_through >= go || (kind != ENDS_BY_ITSELF && input_ended) ||
                 (kind == PONDERS && ponderhit_through >= go);
     stop_flag.store(stop, std::memory_order_relaxed);
+    ponder_flag.store(kind == PONDERS_ON_CLOCK && ponderhit_through < go, std::memory_order_relaxed);
     // A waiting go counts as carried out once its search begins: the
     // isready lines right behind it are answered now, not after its bestmove.
     while (first_waiting && first_word_is(first_waiting->text, "isready")) {
@@ -120,6 +125,10 @@ void session_search_starting(search_kind kind) {
 }
 
 int session_stop_requested() { return stop_flag.load(std::memory_order_relaxed); }
+
+int session_pondering() { return ponder_flag.load(std::memory_order_relaxed); }
+
+int session_wait_over() { return session_stop_requested() || (current_kind == PONDERS_ON_CLOCK && !session_pondering()); }
 
 // The search ends as its bestmove is written: an isready read after the GUI
 // saw the bestmove waits for the lines before it.
@@ -135,4 +144,5 @@ void reset_session_state() {
     current_kind = ENDS_BY_ITSELF;
     input_ended = quit_read = 0;
     stop_flag.store(0, std::memory_order_relaxed);
+    ponder_flag.store(0, std::memory_order_relaxed);
 }

@@ -42,7 +42,7 @@ static void search_starting(search_kind kind) {
 
 static void wait_for_stop() {
     std::unique_lock<std::mutex> hold(session_lock);
-    stop_changed.wait(hold, [] { return session_stop_requested() != 0; });
+    stop_changed.wait(hold, [] { return session_wait_over() != 0; });
 }
 
 static void write_bestmove(const char *move_text) {
@@ -51,7 +51,8 @@ static void write_bestmove(const char *move_text) {
 }
 
 int run_uci_program() {
-    search_hooks = uci_search_hooks{search_starting, session_stop_requested, wait_for_stop, write_bestmove};
+    search_hooks = uci_search_hooks{search_starting, session_stop_requested, wait_for_stop, write_bestmove,
+                                    session_pondering};
     std::thread reader(read_input);
     for (;;) {
         std::string line;  // given back once it has run

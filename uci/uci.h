@@ -31,8 +31,9 @@ enum search_choice { SEARCH_STRONG, SEARCH_CLASSIC };
 // How a search ends: by its own limits (depth, nodes, movetime, a clock);
 // with no limit, at a mate or when stopped, or at the end of input, which
 // leaves nothing else to stop it; only once stop comes (go infinite); or
-// once ponderhit or stop comes (go ponder).
-enum search_kind { ENDS_BY_ITSELF, UNLIMITED, WAITS_FOR_STOP, PONDERS };
+// once ponderhit or stop comes (go ponder); or, pondering on the clock of
+// its go (the strong search's go ponder), from ponderhit on by that clock.
+enum search_kind { ENDS_BY_ITSELF, UNLIMITED, WAITS_FOR_STOP, PONDERS, PONDERS_ON_CLOCK };
 
 // What a go command asks for; NOT_GIVEN where it was not given.
 constexpr int NOT_GIVEN = INT_MIN;
@@ -58,6 +59,9 @@ struct uci_search_hooks {
     void (*wait_for_stop)();
     // Writes the line "bestmove MOVE", which ends the search.
     void (*write_bestmove)(const char *move_text);
+    // Polled by the search with the clock: non-zero while it ponders, when
+    // its clock does not stop it.
+    int (*pondering)();
 };
 
 // The win and loss curves' centre and width in centipawns, each
@@ -110,6 +114,10 @@ int session_input_over();
 // stop; its bestmove written.
 void session_search_starting(search_kind kind);
 int session_stop_requested();
+int session_pondering();
+// Whether a search that waits for stop may end now: stop has come, or the
+// ponderhit of a search pondering on its clock.
+int session_wait_over();
 void session_write_bestmove(const char *move_text);
 // The built-in benchmark: vorne's three searches, node count and rate.
 void run_uci_bench();

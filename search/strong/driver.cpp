@@ -17,7 +17,8 @@ void strong_count_node(strong_search &s) {
     }
     s.next_poll_node = s.nodes + POLL_INTERVAL;
     if (s.node_limit > 0 && s.node_limit < s.next_poll_node) s.next_poll_node = s.node_limit;
-    if (clock_diff_ms(get_ms(), s.deadline_ms) >= 0 || (s.stop_check && s.stop_check())) s.stopped = 1;
+    bool late = clock_diff_ms(get_ms(), s.deadline_ms) >= 0 && !(s.ponder_check && s.ponder_check());
+    if (late || (s.stop_check && s.stop_check())) s.stopped = 1;
 }
 
 void strong_new_game(strong_search &s) {
@@ -125,6 +126,7 @@ search_result strong_best_move(strong_search &s, const search_limits &limits, se
     s.next_poll_node = s.node_limit > 0 && s.node_limit < POLL_INTERVAL ? s.node_limit : POLL_INTERVAL;
     s.stopped = 0;
     s.stop_check = limits.stop_requested;
+    s.ponder_check = limits.pondering;
     s.root_filter = limits.root_moves;
     s.root_filter_count = limits.root_moves ? limits.root_move_count : 0;
     s.root_move = s.root_score = s.root_depth = s.root_line_length = 0;
@@ -215,7 +217,7 @@ search_result strong_best_move(strong_search &s, const search_limits &limits, se
         int move = !single ? s.lines[0].moves[0] : s.pv_length[0] > 0 ? s.pv[0][0] : 0;
         stable_iterations = move == last_move ? stable_iterations + 1 : 0;
         last_move = move;
-        if (limits.soft_time_ms >= 0) {
+        if (limits.soft_time_ms >= 0 && !(s.ponder_check && s.ponder_check())) {
             long long scale = STABILITY_SCALE[stable_iterations < 4 ? stable_iterations : 4];
             if (depth > 1 && score < previous_score - SCORE_DROP) scale = scale * SCORE_DROP_SCALE / 100;
             if ((long long)clock_diff_ms(get_ms(), s.start_ms) * 100 >= limits.soft_time_ms * scale) break;

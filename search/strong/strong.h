@@ -111,6 +111,7 @@ struct strong_search {
     int stopped;
     int start_ms, deadline_ms;
     int (*stop_check)();
+    int (*ponder_check)();  // non-zero while pondering: the clock waits
     const int *root_filter;
     int root_filter_count;
     int iteration_depth;

@@ -66,7 +66,7 @@ static void search_starting(search_kind kind) {
 }
 
 static void wait_for_stop() {
-    while (!session_stop_requested()) {
+    while (!session_wait_over()) {
         web_wait_for_input();
         take_input();
     }
@@ -80,7 +80,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void vorne_start() {
     new_game();
     log_file_allowed = 0;
-    search_hooks = uci_search_hooks{search_starting, stop_requested, wait_for_stop, session_write_bestmove};
+    search_hooks = uci_search_hooks{search_starting, stop_requested, wait_for_stop, session_write_bestmove, session_pondering};
 }
 
 // Runs the lines that have arrived, in order, searches included: 1 once
