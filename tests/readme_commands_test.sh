@@ -127,8 +127,15 @@ install_to_prefix() {
 }
 
 # The Debian package from make deb in a fresh clone to apt purge, in a
-# chroot: tests/deb_package_test.sh, with the bare system it keeps.
+# chroot: tests/deb_package_test.sh, with the bare system it keeps. In the
+# whole suite that is the test package.deb, which the native tier runs:
+# here it is only looked for, so that CI builds the package once.
 package_in_chroot() {
+    if [ "$group" != entry ]; then
+        ctest --test-dir "$(dirname "$vorne")" -N -R '^package\.deb$' | grep -q '^Total Tests: 1$' ||
+            { fail "no test package.deb in $(dirname "$vorne")"; return 1; }
+        return 0
+    fi
     need deb debootstrap git || return 77
     [ "$(id -u)" -eq 0 ] || { skip "a chroot needs root"; return 77; }
     tests/deb_package_test.sh "$root" "$tmp/package" >"$tmp/package.out" 2>&1 ||
