@@ -300,10 +300,10 @@ test('a level is set through UCI_LimitStrength and UCI_Elo when the engine has t
     return client.idle.then(() => client);
   };
   const vorne = await clientWith(['option name UCI_LimitStrength type check default false',
-    'option name UCI_Elo type spin default 1500 min 400 max 2400']);
+    'option name UCI_Elo type spin default 1500 min 400 max 2200']);
   assert.deepEqual(levelOptionLines(vorne, levelById('600')), ['setoption name UCI_LimitStrength value true', 'setoption name UCI_Elo value 600']);
   assert.deepEqual(levelOptionLines(vorne, levelById('600')), [], 'nothing twice');
-  assert.deepEqual(levelOptionLines(vorne, levelById('2400')), ['setoption name UCI_Elo value 2400']);
+  assert.deepEqual(levelOptionLines(vorne, levelById('2200')), ['setoption name UCI_Elo value 2200']);
   assert.deepEqual(levelOptionLines(vorne, levelById('full')), ['setoption name UCI_LimitStrength value false']);
   assert.equal(goCommand(levelById('600'), true), 'go movetime 1000');
   assert.equal(levelTag(levelById('600'), true), 'UCI_Elo 600');

@@ -673,7 +673,7 @@ test('the Elo levels: 400 to full strength, 1200 first, given to VORNE as UCI_El
   const page = await openPage({ setup: recordEngineInput });
   await engineReady(page);
   const levels = await page.$$eval('#level option', options => options.map(option => [option.value, option.textContent]));
-  assert.deepEqual(levels.map(([id]) => id), ['400', '600', '800', '1000', '1200', '1400', '1600', '1800', '2000', '2200', '2400', 'full']);
+  assert.deepEqual(levels.map(([id]) => id), ['400', '600', '800', '1000', '1200', '1400', '1600', '1800', '2000', '2200', 'full']);
   assert.equal(levels.at(-1)[1], 'Full strength');
   // Each Elo level is its name, and its measured rating when the build had one.
   for (const [id, name] of levels.slice(0, -1)) assert.match(name, new RegExp(`^${id}( — measured \\d+ ± \\d+)?$`));

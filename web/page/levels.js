@@ -1,12 +1,12 @@
-// VORNE's strength on the page: a rating, 400 to 2400 in steps of 200, or
-// full strength. Each rating is the engine's UCI_Elo; its measured rating
-// (strength/levels.json, put in by the build) is shown beside it when the
-// calibration has one.
+// VORNE's strength on the page: a rating, 400 to 2200 (the highest level
+// calibrated) in steps of 200, or full strength. Each rating is the engine's
+// UCI_Elo; its measured rating (strength/levels.json, put in by the build) is
+// shown beside it when the calibration has one.
 /* global LEVEL_RATINGS */
 const MEASURED = typeof LEVEL_RATINGS === 'undefined' ? {} : LEVEL_RATINGS;
 
 export const FULL_STRENGTH = 'full';
-const ELOS = [400, 600, 800, 1000, 1200, 1400, 1600, 1800, 2000, 2200, 2400];
+const ELOS = [400, 600, 800, 1000, 1200, 1400, 1600, 1800, 2000, 2200];
 export const LEVELS = [
   ...ELOS.map(elo => ({ id: String(elo), elo, rating: MEASURED[String(elo)] || null })),
   { id: FULL_STRENGTH, elo: null, rating: null },
@@ -18,7 +18,7 @@ export const DEFAULT_LEVEL = '1200';
 const MOVE_TIME_MS = { level: 1000, full: 3000 };
 // An engine without UCI_Elo plays a rating as this depth: a rough stand-in,
 // shown as a depth, never as a rating.
-const FALLBACK_DEPTHS = { 400: 1, 600: 1, 800: 2, 1000: 2, 1200: 3, 1400: 3, 1600: 4, 1800: 5, 2000: 6, 2200: 8, 2400: 10 };
+const FALLBACK_DEPTHS = { 400: 1, 600: 1, 800: 2, 1000: 2, 1200: 3, 1400: 3, 1600: 4, 1800: 5, 2000: 6, 2200: 8 };
 
 export function levelById(id) {
   return LEVELS.find(level => level.id === String(id)) || LEVELS.find(level => level.id === DEFAULT_LEVEL);
