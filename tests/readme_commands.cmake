@@ -1,4 +1,4 @@
-# Every command the README shows, run in a short form with its output
+# Every command the README and its docs/ pages show, run in a short form, its output
 # checked (readme_commands_test.sh). The commands build and run in this
 # tree's build/release, so only the optimised build registers them (./check,
 # make test and make quick only print their steps: CI runs them for real);

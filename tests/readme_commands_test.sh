@@ -154,8 +154,8 @@ show_manual() {  # PAGE WORD...
 }
 
 # make uci prints the path of the vorne-uci it built, which must answer uci.
-# The two searches' benchmarks side by side, as the README's Performance
-# section runs them: each search's own node count; under callgrind, the
+# The two searches' benchmarks side by side, as docs/performance.md runs
+# them: each search's own node count; under callgrind, the
 # strong one's count and an instruction total (its output file removed).
 bench_side_by_side() {  # LINE
     need play || return 77
@@ -192,7 +192,7 @@ build_uci() {
 }
 
 # A few tries of the latency probe: its three summary lines; then behind a
-# megabyte of waiting lines, as the README's FLOOD example does with ten.
+# megabyte of waiting lines, as docs/gui.md's FLOOD example does with ten.
 measure_latency() {
     need play || return 77
     need_tree_build || return 77
@@ -211,7 +211,7 @@ measure_latency() {
         { cat "$tmp/latency.out"; fail "no memory line"; return 1; }
 }
 
-# The README's own line, run in a scratch folder with ./play taken from here.
+# The page's own line, run in a scratch folder with ./play taken from here.
 run_readme_line() {  # LINE EXPECTED_OUTPUT
     need play || return 77
     need_tree_build || return 77
@@ -234,7 +234,7 @@ add_games_folder() {
     [ "$found" = "/usr/games/xboard /usr/games/fairymax " ] || fail "found: $found"
 }
 
-# Starts the README's XBoard command line under Xvfb, with its debug log and
+# Starts docs/gui.md's XBoard command line under Xvfb, with its debug log and
 # the options given, and waits until every pattern is in the log. When the
 # peer died first (which XBoard would score as VORNE's win), XBoard is
 # started again, twice at most.
@@ -260,7 +260,7 @@ gui_once() {  # LINE "XBOARD_OPTIONS" PATTERN...
     rm -rf "$tmp/gui"
     mkdir -p "$tmp/gui/home"
     start_xvfb "$tmp/gui" || fail "Xvfb did not start" || return 1
-    # As in a shell where the README's PATH line was typed, from this folder.
+    # As in a shell where docs/gui.md's PATH line was typed, from this folder.
     # shellcheck disable=SC2031
     (export PATH="$PATH:/usr/games" HOME="$tmp/gui/home" DISPLAY=":$display"
      eval "exec timeout -k 5 300 $line $options -debug -nameOfDebugFile '$tmp/gui/xboard.log'" \
@@ -334,7 +334,7 @@ build_web() {
     [ ! -s "$tmp/web.out" ] || { cat "$tmp/web.out"; fail "the second make web was not silent"; }
 }
 
-# The WebAssembly engine under Node, as the README runs it: the README's own
+# The WebAssembly engine under Node, as docs/wasm.md runs it: the page's own
 # line (a depth-6 answer after e2e4, which must be native vorne-uci's), and
 # the benchmark's node count.
 node_engine() {  # LINE
@@ -408,7 +408,7 @@ serve_and_fetch() {  # LINE [URL]
     [ -z "$problem" ] || { cat "$tmp/serve.out"; fail "$problem"; }
 }
 
-# The README's line for any static server, on a free port instead of its own.
+# docs/web.md's line for any static server, on a free port instead of its own.
 static_server() {  # LINE
     local port
     port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])') ||
@@ -573,7 +573,7 @@ wac_briefly() {
         { cat "$tmp/wac.out"; fail "no count of the solved positions"; }
 }
 
-# The README's runner line against a peer, cut to two games at 2 s + 0.05 s.
+# docs/strength.md's runner line against a peer, cut to two games at 2 s + 0.05 s.
 runner_line() {  # LINE
     need match || return 77
     need_tree_build || return 77
@@ -583,8 +583,8 @@ runner_line() {  # LINE
     grep -Eq '^vorne-uci - .*: 2 games, ' "$tmp/runner.out" || { cat "$tmp/runner.out"; fail "no score of 2 games"; }
 }
 
-# The README's line scores the kept games: the figures must be those of the
-# README's strength table, in the row that holds KEY.
+# docs/strength.md's line scores the kept games: the figures must be those
+# of its table of the XBoard matches, in the row that holds KEY.
 score_kept_games() {  # LINE KEY
     eval "$1" >"$tmp/score" 2>&1 || { cat "$tmp/score"; fail "scoring failed"; return 1; }
     local row games wld score elo w d l expect
