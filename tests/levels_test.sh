@@ -73,6 +73,11 @@ for case in "${cases[@]}"; do
     fi
 done
 
+# A level searches more lines than it shows: MultiPV's count, no more.
+lines=$(printf 'setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1200\nsetoption name MultiPV value 2\nposition startpos\ngo depth 3\n' |
+    $engine | grep -c '^info depth 3 seldepth [0-9]* multipv ')
+[ "$lines" = 2 ] && echo "ok   MultiPV 2 at UCI_Elo 1200: 2 lines" || fail "MultiPV 2 at UCI_Elo 1200: $lines lines at depth 3"
+
 # 3. A level's game against itself, ply by ply: Seed repeats it, another
 # seed or none (0) changes it; each move is legal (the position command
 # takes it without complaint).

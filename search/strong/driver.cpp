@@ -198,7 +198,9 @@ search_result strong_best_move(strong_search &s, const search_limits &limits, se
         if (reporter && single) {
             reporter(report_of(s, depth, score, s.pv[0], s.pv_length[0]));
         } else if (reporter) {
-            for (int k = 0; k < (reported > 1 ? s.line_count : 1); ++k) {
+            // A level may search more lines than MultiPV shows.
+            int shown = reported < s.line_count ? reported : s.line_count;
+            for (int k = 0; k < shown; ++k) {
                 const root_pv_line &line = s.lines[k];
                 search_report report = report_of(s, depth, line.score, line.moves, line.length);
                 if (reported > 1) {
