@@ -580,7 +580,7 @@ runner_line() {  # LINE
     make -s uci >/dev/null 2>&1 </dev/null || { fail "make uci failed"; return 1; }
     eval "$1 --games 2 --tc 2+0.05 --strict" >"$tmp/runner.out" 2>&1 </dev/null ||
         { cat "$tmp/runner.out"; fail "the runner failed"; return 1; }
-    grep -Eq '^vorne-uci - .*: 2 games, ' "$tmp/runner.out" || { cat "$tmp/runner.out"; fail "no score of 2 games"; }
+    grep -Eq '^[^ ]+ - .*: 2 games, ' "$tmp/runner.out" || { cat "$tmp/runner.out"; fail "no score of 2 games"; }
 }
 
 # docs/strength.md's line scores the kept games: the figures must be those
@@ -671,6 +671,8 @@ entry 'make match ENGINE=vorne-uci OPPONENT="$PWD/build/release/vorne-uci" OPPON
 entry 'make wac CONCURRENCY=8' slow 'wac_briefly'
 entry 'make wac CONCURRENCY=8 ENGINE_OPTIONS=Search=Classic' slow 'wac_briefly'
 entry 'strength/match.sh --engine build/release/vorne-uci --opponent stockfish --opponent-option UCI_LimitStrength=true --opponent-option UCI_Elo=2000 --tc 10+0.1 --concurrency 4' slow \
+    'runner_line "$line"'
+entry 'strength/match.sh --engine fairymax --opponent stockfish --opponent-option UCI_LimitStrength=true --opponent-option UCI_Elo=1600 --tc 10+0.1 --games 30' slow \
     'runner_line "$line"'
 entry 'make xboard-match OPPONENT=fairymax GAMES=40 TC=0:20+0.2 PGN=fairymax.pgn' slow 'match_of_two fairymax'
 entry 'make xboard-match OPPONENT="phalanx -l- -n 30000" GAMES=40 TC=0:20+0.2 PGN=phalanx.pgn' slow \
