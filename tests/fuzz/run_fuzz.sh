@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the three libFuzzer targets (the console, xboard mode, vorne-uci)
-# and fuzzes each in turn.
+# and fuzzes them side by side, each for the time given.
 # Usage: tests/fuzz/run_fuzz.sh [SECONDS_PER_TARGET]   (default 60)
 #
 # Needs clang++ with libFuzzer (Debian: clang, libclang-rt-14-dev).
@@ -26,7 +26,7 @@ echo "building fuzz_console, fuzz_xboard and fuzz_uci in $build (${CXX:-clang++}
 mkdir -p "$build"
 if ! { cmake -S "$repo" -B "$build" -DCMAKE_CXX_COMPILER="${CXX:-clang++}" \
            -DCMAKE_BUILD_TYPE=Debug -DVORNE_SANITIZE=ON -DVORNE_FUZZ=ON -DBUILD_TESTING=OFF &&
-       cmake --build "$build" -j 1 --target fuzz_console fuzz_xboard fuzz_uci; } >"$build/fuzz-build.log" 2>&1 </dev/null; then
+       cmake --build "$build" -j "$(nproc)" --target fuzz_console fuzz_xboard fuzz_uci; } >"$build/fuzz-build.log" 2>&1 </dev/null; then
     cat "$build/fuzz-build.log"
     echo "the fuzz targets did not build (log: $build/fuzz-build.log)"
     exit 1
@@ -36,21 +36,28 @@ symbolizer=$(command -v llvm-symbolizer || command -v llvm-symbolizer-14 || true
 [ -n "$symbolizer" ] && export ASAN_SYMBOLIZER_PATH=$symbolizer
 export UBSAN_OPTIONS=print_stacktrace=1
 
-# 2. Each target in turn. The first corpus directory receives the new finds;
-# the seed corpus and the regression inputs are read as well.
+# 2. The three targets at once, so that the wall time is that of one. The
+# first corpus directory receives the new finds; the seed corpus and the
+# regression inputs are read as well.
 failed=0
 summary=()
 targets=(console xboard uci)
+declare -A pid_of
 for target in "${targets[@]}"; do
     mkdir -p "$work/$target" "$work/artifacts"
     log=$work/$target.log
     echo "fuzzing $target for ${seconds}s (log: $log)"
-    set +e
     "$build/tests/fuzz/fuzz_$target" \
         -max_total_time="$seconds" -timeout=10 -max_len=4096 \
         -dict="$fuzz_dir/vorne.dict" -print_final_stats=1 \
         -artifact_prefix="$work/artifacts/$target-" \
-        "$work/$target" "$fuzz_dir/corpus/$target" "$fuzz_dir/regressions/$target" >"$log" 2>&1
+        "$work/$target" "$fuzz_dir/corpus/$target" "$fuzz_dir/regressions/$target" >"$log" 2>&1 &
+    pid_of[$target]=$!
+done
+for target in "${targets[@]}"; do
+    log=$work/$target.log
+    set +e
+    wait "${pid_of[$target]}"
     code=$?
     set -e
 
