@@ -128,7 +128,7 @@ install_to_prefix() {
 
 # The Debian package from make deb in a fresh clone to apt purge, in a
 # chroot: tests/deb_package_test.sh, with the bare system it keeps. In the
-# whole suite that is the test package.deb, which the native tier runs:
+# whole suite that is the test package.deb, which the web tier runs:
 # here it is only looked for, so that CI builds the package once.
 package_in_chroot() {
     if [ "$group" != entry ]; then

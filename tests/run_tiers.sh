@@ -9,7 +9,8 @@
 #   native    the optimised build's unit, transcript and pipe tests
 #   sanitize  the same under AddressSanitizer and UBSan
 #   tsan      vorne-uci's threads under ThreadSanitizer
-#   web       the WebAssembly engine under Node, and the page (Node, Chromium)
+#   web       the WebAssembly engine under Node, the page (Node, Chromium),
+#             and the Debian package, which holds the page
 #   gui       XBoard games under Xvfb, and the match runner's games
 #   readme    the README's commands (ENTRY=LINE: that command alone)
 #   quick     the optimised build's tests but the "gui" and "slow" ones
@@ -96,9 +97,11 @@ tier_native() { packages quick && build release && suite "$RELEASE" -LE "$OTHERS
 tier_sanitize() { packages quick && build sanitize && suite "$SANITIZE" -LE "$OTHERS"; }
 tier_tsan() { packages quick && build tsan && suite "$TSAN" -L threads; }
 # The page's logic runs against both vorne-uci's, the sanitized one too:
-# both suites run, and the reasons of both are kept.
+# both suites run, and the reasons of both are kept. The package's test
+# (in the release suite) builds its own tree, with the packages of deb and
+# its chroot's of bare.
 tier_web() {
-    packages quick wasm web && build release && build sanitize && build web || return 1
+    packages quick wasm web deb bare && build release && build sanitize && build web || return 1
     local first=0
     suite "$RELEASE" -L web || first=1
     local kept=$reason
