@@ -17,6 +17,7 @@
 #include "search/search.h"
 #include "support/positions.h"
 #include "support/transcript_figures.h"
+#include "support/uci_options.h"
 #include "uci/uci_internal.h"  // the options and the log, which the tests set
 
 namespace {
@@ -96,21 +97,9 @@ bool is_legal_here(const std::string &text) {
 
 TEST(UciHandshake, UciListsItsOptionsAndIsreadyAnswers) {
     EXPECT_EQ(run_uci("uci\nisready\n"),
-              "id name VORNE 1.0\n"
-              "id author the VORNE team\n"
-              "option name Move Overhead type spin default 50 min 0 max 5000\n"
-              "option name Log File type string default <empty>\n"
-              "option name Search type combo default Strong var Strong var Classic\n"
-              "option name Hash type spin default 16 min 1 max 1024\n"
-              "option name Clear Hash type button\n"
-              "option name MultiPV type spin default 1 min 1 max 8\n"
-              "option name UCI_LimitStrength type check default false\n"
-              "option name UCI_Elo type spin default 1500 min 400 max 2200\n"
-              "option name Seed type spin default 0 min 0 max 2147483647\n"
-              "option name Ponder type check default false\n"
-              "option name UCI_ShowWDL type check default false\n"
-              "uciok\n"
-              "readyok\n");
+              std::string("id name VORNE 1.0\n"
+                          "id author the VORNE team\n") +
+                  UCI_OPTION_LINES + "uciok\nreadyok\n");
 }
 
 TEST(UciOptions, MoveOverheadTakesNumbersInItsRangeOnly) {
