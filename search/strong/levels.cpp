@@ -7,6 +7,7 @@
 // LEVEL_GUARDS_MATE on it plays a mate in one when it has one and never
 // allows one that another move avoids.
 #include <cmath>
+#include <cstdlib>
 
 #include "strong_internal.h"
 
@@ -93,9 +94,8 @@ bool level_forgets(const strong_search &s, int move) {
         rate = settings.forget_capture;
     } else {
         int piece = square_piece[from];
-        int files = from % 8 - to % 8, ranks = from / 8 - to / 8;
-        int distance = (files < 0 ? -files : files) > (ranks < 0 ? -ranks : ranks) ? (files < 0 ? -files : files)
-                                                                                   : (ranks < 0 ? -ranks : ranks);
+        int files = std::abs(from % 8 - to % 8), ranks = std::abs(from / 8 - to / 8);
+        int distance = files > ranks ? files : ranks;
         bool far = (piece == BISHOP || piece == ROOK || piece == QUEEN) && distance >= 3;
         rate = far ? settings.forget_far : settings.forget_quiet;
     }
