@@ -108,10 +108,12 @@ static void uci_setoption(const char *cursor) {
         }
         strong_set_multi_pv(uci_strong_search, lines);
     } else if (names_equal(name, name_length, "UCI_LimitStrength")) {
-        if (value && (names_equal(value, value_length, "true") || names_equal(value, value_length, "false")))
-            limit_strength = names_equal(value, value_length, "true");
-        else
+        int on = check_value(value, value_length);
+        if (on < 0) {
             uci_write("info string UCI_LimitStrength is true or false; unchanged");
+            return;
+        }
+        limit_strength = on;
         strong_set_level(uci_strong_search, limit_strength, uci_elo);
     } else if (names_equal(name, name_length, "UCI_Elo")) {
         int elo;
