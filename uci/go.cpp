@@ -96,7 +96,6 @@ static int report_totals(int move, const search_result &search) {
     return reply;
 }
 
-
 // Where the number after a keyword goes; none for other words.
 static int *number_field(go_request *go, const text_word &w) {
     if (word_is(w, "wtime")) return &go->time_ms[WHITE];

@@ -119,9 +119,9 @@ struct strong_search {
     int root_move, root_score, root_depth;
     int root_line[STRONG_MAX_PLY];
     int root_line_length;
-    // Several root lines: how many are wanted, and reported; while line k
-    // is searched the first k of this depth are left out at the root.
-    int multi_pv, reported_pv;
+    // Several root lines: how many MultiPV shows; while line k is searched
+    // the first k of this depth are left out at the root.
+    int multi_pv;
     int pv_index;
     int line_count;
     root_pv_line lines[MAX_MULTI_PV];
