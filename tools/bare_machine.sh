@@ -23,6 +23,9 @@
 #             this machine's apt sources name)
 #   REVISION  what to clone (default HEAD); committed work only
 #   USERS     which of root and user to run (default "root user")
+#   BARE_CA   a file of certificates for the bare system to trust as well,
+#             for a network whose proxy presents its own (npm then reaches
+#             its registry through it); Node is pointed at them
 # The machine must run Debian (debootstrap and git are installed if missing)
 # and reach a Debian mirror; this script must run as root (for chroot and
 # mounts). What was mounted is unmounted on exit, even on Ctrl-C.
@@ -40,6 +43,8 @@ runs=${1:-1}
 [ "$(id -u)" -eq 0 ] || { echo "bare_machine.sh: chroot and mount need root" >&2; exit 1; }
 revision=$(git rev-parse --verify "${REVISION:-HEAD}^{commit}")
 users=${USERS:-root user}
+extra_ca=${BARE_CA:-}
+[ -z "$extra_ca" ] || [ -r "$extra_ca" ] || { echo "bare_machine.sh: BARE_CA: cannot read $extra_ca" >&2; exit 1; }
 
 tools/need_packages.sh bare
 
@@ -83,7 +88,11 @@ mount_into() {  # ROOT_FOLDER: /proc, /sys, /dev and /dev/pts, as a chroot wants
     done
 }
 
-in_chroot() { chroot "$system" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
+ca_in_system=/usr/local/share/ca-certificates/bare-machine-extra.crt
+in_chroot() {
+    chroot "$system" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+        ${extra_ca:+NODE_EXTRA_CA_CERTS=$ca_in_system} "$@"
+}
 
 # 1. The bare system, made once: minbase, git, sudo, and a user "vorne"
 #    allowed everything through sudo without a password.
@@ -139,6 +148,7 @@ for run in $(seq "$runs"); do
     for who in $users; do
         rm -rf --one-file-system "$system"
         cp -a "$base" "$system"
+        [ -z "$extra_ca" ] || { mkdir -p "$system${ca_in_system%/*}" && cp "$extra_ca" "$system$ca_in_system"; }
         mount_into "$system"
         home=$system/root
         [ "$who" = root ] || home=$system/home/vorne
