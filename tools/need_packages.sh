@@ -41,15 +41,16 @@ case ${1:-} in
     # Emscripten, which brings Node and the JavaScript modules it runs.
     wasm) wanted=(cmake make emscripten) ;;
     web) wanted=("${web[@]}") ;;
-    # The Debian package: debian/control's Build-Depends, dpkg-buildpackage
+    # The Debian package: debian/control's Build-Depends, build-essential
+    # (which dpkg-buildpackage requires of every package), dpkg-buildpackage
     # and lintian, and what builds the page it holds (no browser).
-    deb) wanted=("${build[@]}" debhelper dpkg-dev lintian emscripten "${node[@]}") ;;
+    deb) wanted=("${build[@]}" build-essential debhelper dpkg-dev lintian emscripten "${node[@]}") ;;
     # Every job's packages: the suite runs the README's commands too. groff
     # lints the manual page, man-db shows it, git fetches perf's baseline;
     # the Debian package's test builds it and installs it in a debootstrap.
     test) wanted=("${pictures[@]}" libgtest-dev xboard fairymax phalanx polyglot groff man-db git
                   hoichess sjeng gnuchess toga2 stockfish
-                  clang libclang-rt-14-dev emscripten debhelper dpkg-dev lintian debootstrap) ;;
+                  clang libclang-rt-14-dev emscripten build-essential debhelper dpkg-dev lintian debootstrap) ;;
     # tools/bare_machine.sh, which builds a bare Debian to measure ./play in.
     bare) wanted=(debootstrap git) ;;
     *) echo "usage: need_packages.sh play|quick|test|fuzz|match|xboard-match|pictures|wasm|web|deb|bare [PACKAGE...]" >&2; exit 2 ;;
