@@ -18,7 +18,7 @@ function parseInfo(tokens) {
 }
 
 export class UciEngine {
-    // SPEC: { command, options: [[name, value or null]] }.
+    // entrant: { command, options: [[name, value or null]] }.
     constructor(entrant, log) {
         this.entrant = entrant;
         this.log = log;

@@ -40,7 +40,7 @@ function levelTime(ms) {
 }
 
 export class XboardEngine {
-    // SPEC: { command, options: [[name, value or null]], featureMs }.
+    // entrant: { command, options: [[name, value or null]], featureMs }.
     constructor(entrant, log) {
         this.entrant = entrant;
         this.log = log;
