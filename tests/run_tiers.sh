@@ -97,9 +97,9 @@ tier_native() { packages quick && build release && suite "$RELEASE" -LE "$OTHERS
 tier_sanitize() { packages quick && build sanitize && suite "$SANITIZE" -LE "$OTHERS"; }
 tier_tsan() { packages quick && build tsan && suite "$TSAN" -L threads; }
 # The page's logic runs against both vorne-uci's, the sanitized one too:
-# both suites run, and the reasons of both are kept. The package's test
-# (in the release suite) builds its own tree, with the packages of deb and
-# its chroot's of bare.
+# both suites run, and the reasons of both are kept. The package's test,
+# in the release suite, needs the packages of deb to build the package and
+# those of bare for its chroot.
 tier_web() {
     packages quick wasm web deb bare && build release && build sanitize && build web || return 1
     local first=0

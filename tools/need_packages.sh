@@ -29,6 +29,10 @@ command -v node >/dev/null 2>&1 || node+=(nodejs)
 command -v npm >/dev/null 2>&1 || node+=(npm)
 web=(chromium "${node[@]}")
 pictures=("${build[@]}" graphviz python3 xvfb xterm xdotool imagemagick fonts-dejavu-core "${web[@]}")
+# What builds and checks a Debian package: build-essential (which
+# dpkg-buildpackage requires of every package), debhelper (debian/control's
+# Build-Depends), dpkg-buildpackage itself and lintian.
+package_tools=(build-essential debhelper dpkg-dev lintian)
 case ${1:-} in
     play) wanted=("${build[@]}") ;;
     quick) wanted=("${build[@]}" libgtest-dev) ;;
@@ -41,16 +45,14 @@ case ${1:-} in
     # Emscripten, which brings Node and the JavaScript modules it runs.
     wasm) wanted=(cmake make emscripten) ;;
     web) wanted=("${web[@]}") ;;
-    # The Debian package: debian/control's Build-Depends, build-essential
-    # (which dpkg-buildpackage requires of every package), dpkg-buildpackage
-    # and lintian, and what builds the page it holds (no browser).
-    deb) wanted=("${build[@]}" build-essential debhelper dpkg-dev lintian emscripten "${node[@]}") ;;
+    # The Debian package, and what builds the page it holds (no browser).
+    deb) wanted=("${build[@]}" "${package_tools[@]}" emscripten "${node[@]}") ;;
     # Every job's packages: the suite runs the README's commands too. groff
     # lints the manual page, man-db shows it, git fetches perf's baseline;
     # the Debian package's test builds it and installs it in a debootstrap.
     test) wanted=("${pictures[@]}" libgtest-dev xboard fairymax phalanx polyglot groff man-db git
                   hoichess sjeng gnuchess toga2 stockfish
-                  clang libclang-rt-14-dev emscripten build-essential debhelper dpkg-dev lintian debootstrap) ;;
+                  clang libclang-rt-14-dev emscripten "${package_tools[@]}" debootstrap) ;;
     # tools/bare_machine.sh, which builds a bare Debian to measure ./play in.
     bare) wanted=(debootstrap git) ;;
     *) echo "usage: need_packages.sh play|quick|test|fuzz|match|xboard-match|pictures|wasm|web|deb|bare [PACKAGE...]" >&2; exit 2 ;;

@@ -42,6 +42,12 @@ static void uci_identify() {
     uci_write("uciok");
 }
 
+// A spin option's value: a number from low to high into *out, or false.
+static bool spin_value(const char *value, size_t length, int low, int high, int *out) {
+    text_word number{value ? value : "", length};
+    return value && word_number(number, out) && *out >= low && *out <= high;
+}
+
 // A check option's value, true or false in any case: 1 / 0, or -1 for none.
 static int check_value(const char *value, size_t length) {
     if (value && names_equal(value, length, "true")) return 1;
@@ -73,13 +79,12 @@ static void uci_setoption(const char *cursor) {
 
     if (names_equal(name, name_length, "Move Overhead")) {
         int ms;
-        text_word number{value ? value : "", value_length};
-        if (!value || !word_number(number, &ms) || ms < 0 || ms > MAX_MOVE_OVERHEAD_MS) {
+        if (!spin_value(value, value_length, 0, MAX_MOVE_OVERHEAD_MS, &ms)) {
             uci_write("info string Move Overhead takes a number of ms from 0 to %d; unchanged",
                       MAX_MOVE_OVERHEAD_MS);
             return;
         }
-        move_overhead_ms = (int)ms;
+        move_overhead_ms = ms;
     } else if (names_equal(name, name_length, "Search")) {
         if (value && names_equal(value, value_length, "Strong"))
             chosen_search = SEARCH_STRONG;
@@ -89,8 +94,7 @@ static void uci_setoption(const char *cursor) {
             uci_write("info string Search is Strong or Classic; unchanged");
     } else if (names_equal(name, name_length, "Hash")) {
         int mb;
-        text_word number{value ? value : "", value_length};
-        if (!value || !word_number(number, &mb) || mb < 1 || mb > MAX_HASH_MB) {
+        if (!spin_value(value, value_length, 1, MAX_HASH_MB, &mb)) {
             uci_write("info string Hash takes a number of MB from 1 to %d; unchanged", MAX_HASH_MB);
             return;
         }
@@ -101,8 +105,7 @@ static void uci_setoption(const char *cursor) {
         hash_mb = mb;
     } else if (names_equal(name, name_length, "MultiPV")) {
         int lines;
-        text_word number{value ? value : "", value_length};
-        if (!value || !word_number(number, &lines) || lines < 1 || lines > MAX_MULTI_PV) {
+        if (!spin_value(value, value_length, 1, MAX_MULTI_PV, &lines)) {
             uci_write("info string MultiPV takes a number of lines from 1 to %d; unchanged", MAX_MULTI_PV);
             return;
         }
@@ -117,8 +120,7 @@ static void uci_setoption(const char *cursor) {
         strong_set_level(uci_strong_search, limit_strength, uci_elo);
     } else if (names_equal(name, name_length, "UCI_Elo")) {
         int elo;
-        text_word number{value ? value : "", value_length};
-        if (!value || !word_number(number, &elo) || elo < MIN_LEVEL_ELO || elo > MAX_LEVEL_ELO) {
+        if (!spin_value(value, value_length, MIN_LEVEL_ELO, MAX_LEVEL_ELO, &elo)) {
             uci_write("info string UCI_Elo takes a rating from %d to %d; unchanged", MIN_LEVEL_ELO, MAX_LEVEL_ELO);
             return;
         }
@@ -126,8 +128,7 @@ static void uci_setoption(const char *cursor) {
         strong_set_level(uci_strong_search, limit_strength, uci_elo);
     } else if (names_equal(name, name_length, "Seed")) {
         int seed;
-        text_word number{value ? value : "", value_length};
-        if (!value || !word_number(number, &seed) || seed < 0) {
+        if (!spin_value(value, value_length, 0, INT_MAX, &seed)) {
             uci_write("info string Seed takes a number from 0 (a new game each time) to %d; unchanged", INT_MAX);
             return;
         }
